@@ -1,0 +1,38 @@
+import { useEffect, useState } from 'react';
+import { commandClient } from './generated/commands';
+import { rejectionText } from './shell/types';
+
+type LogPath = { state: 'loading' } | { state: 'ready'; path: string } | { state: 'failed'; reason: string };
+
+export function App() {
+  const [logPath, setLogPath] = useState<LogPath>({ state: 'loading' });
+
+  useEffect(() => {
+    let current = true;
+    commandClient.logFilePath().then(
+      (path) => current && setLogPath({ state: 'ready', path }),
+      (reason: unknown) => current && setLogPath({ state: 'failed', reason: rejectionText(reason) }),
+    );
+    return () => {
+      current = false;
+    };
+  }, []);
+
+  return (
+    <main className="flex min-h-screen flex-col items-center justify-center gap-4 bg-slate-900 p-6 text-slate-100">
+      <h1 data-testid="app-name" className="text-3xl font-semibold">
+        Halvicor
+      </h1>
+      {logPath.state === 'ready' && (
+        <p data-testid="log-path" dir="ltr" className="break-all font-mono text-sm text-slate-300">
+          {logPath.path}
+        </p>
+      )}
+      {logPath.state === 'failed' && (
+        <p data-testid="log-path-error" className="text-sm text-red-400">
+          Log file path unavailable: {logPath.reason}
+        </p>
+      )}
+    </main>
+  );
+}

@@ -1,0 +1,59 @@
+import { createListeners } from './listeners';
+import { rejectionText, type ShellAdapter } from './types';
+
+// A scripted stand-in for the back end, so the page runs in a plain browser
+// and in tests. Arguments and replies pass through JSON as they would over
+// the bridge.
+
+export type FakeHandler = (args: Record<string, unknown>) => unknown;
+
+const commands = new Map<string, FakeHandler>();
+const plugins = new Map<string, FakeHandler>();
+const listeners = createListeners();
+
+export function setFakeHandler(command: string, handler: FakeHandler): void {
+  commands.set(command, handler);
+}
+
+export function setFakePluginHandler(
+  facility: string,
+  operation: string,
+  handler: FakeHandler,
+): void {
+  plugins.set(`${facility}|${operation}`, handler);
+}
+
+export function emitFakeEvent(name: string, payload: unknown): void {
+  listeners.emit(name, JSON.parse(JSON.stringify(payload ?? null)));
+}
+
+/** Forgets every handler and listener. */
+export function resetFakeBackEnd(): void {
+  commands.clear();
+  plugins.clear();
+  listeners.clear();
+}
+
+async function run<T>(
+  handler: FakeHandler | undefined,
+  missing: string,
+  args: Record<string, unknown> | undefined,
+): Promise<T> {
+  if (!handler) throw missing;
+  try {
+    const reply = await handler(JSON.parse(JSON.stringify(args ?? {})));
+    return JSON.parse(JSON.stringify(reply ?? null)) as T;
+  } catch (reason) {
+    throw rejectionText(reason);
+  }
+}
+
+export const browserShell: ShellAdapter = {
+  invoke: (command, args) => run(commands.get(command), `unknown command ${command}`, args),
+  plugin: (facility, operation, args) => {
+    const name = `${facility}|${operation}`;
+    return run(plugins.get(name), `not available in the browser: ${name}`, args);
+  },
+  listen: (event, handler) =>
+    Promise.resolve(listeners.add(event, handler as (payload: unknown) => void)),
+};

@@ -1,0 +1,106 @@
+import { createListeners } from './listeners';
+import {
+  bridgeObjectName,
+  type HalvicorBridge,
+  type QWebChannelConstructor,
+} from './qt-bridge';
+import { rejectionText, type ShellAdapter } from './types';
+
+interface Pending {
+  resolve: (payload: unknown) => void;
+  reject: (text: string) => void;
+}
+
+type Send = (bridge: HalvicorBridge) => void;
+
+/** The adapter inside the program: every call goes over the Qt web channel. */
+export function createNativeShell(
+  transport: unknown,
+  Channel: QWebChannelConstructor | undefined,
+): ShellAdapter {
+  const pending = new Map<string, Pending>();
+  const listeners = createListeners();
+  let nextId = 0;
+  let bridge: HalvicorBridge | undefined;
+  let failure: string | undefined;
+  // Calls made before the channel is up wait here, in order.
+  let queued: Send[] = [];
+
+  function onReply(id: string, ok: boolean, payloadJson: string): void {
+    const call = pending.get(id);
+    if (!call) return;
+    pending.delete(id);
+    let payload: unknown;
+    try {
+      payload = JSON.parse(payloadJson);
+    } catch {
+      call.reject(ok ? `malformed reply: ${payloadJson}` : payloadJson);
+      return;
+    }
+    if (ok) call.resolve(payload);
+    else call.reject(typeof payload === 'string' ? payload : payloadJson);
+  }
+
+  function onEvent(name: string, payloadJson: string): void {
+    let payload: unknown;
+    try {
+      payload = JSON.parse(payloadJson);
+    } catch {
+      console.error(`dropped event ${name}: malformed payload`);
+      return;
+    }
+    listeners.emit(name, payload);
+  }
+
+  function fail(text: string): void {
+    failure = text;
+    for (const [, call] of pending) call.reject(text);
+    pending.clear();
+    queued = [];
+  }
+
+  if (!Channel) {
+    fail('the web channel script is not loaded');
+  } else {
+    new Channel(transport, (channel) => {
+      const object = channel.objects[bridgeObjectName] as HalvicorBridge | undefined;
+      if (!object) {
+        fail(`the web channel has no "${bridgeObjectName}" object`);
+        return;
+      }
+      object.reply.connect(onReply);
+      object.event.connect(onEvent);
+      bridge = object;
+      for (const send of queued) send(object);
+      queued = [];
+    });
+  }
+
+  function call<T>(
+    kind: 'command' | 'plugin',
+    name: string,
+    args: Record<string, unknown> | undefined,
+  ): Promise<T> {
+    if (failure) return Promise.reject(failure);
+    let argsJson: string;
+    try {
+      argsJson = JSON.stringify(args ?? {});
+    } catch (error) {
+      return Promise.reject(rejectionText(error));
+    }
+    const id = String(++nextId);
+    return new Promise<T>((resolve, reject) => {
+      pending.set(id, { resolve: resolve as (payload: unknown) => void, reject });
+      const send: Send = (b) => b.call(id, kind, name, argsJson);
+      if (bridge) send(bridge);
+      else queued.push(send);
+    });
+  }
+
+  return {
+    invoke: (command, args) => call('command', command, args),
+    plugin: (facility, operation, args) => call('plugin', `${facility}|${operation}`, args),
+    listen: (event, handler) =>
+      Promise.resolve(listeners.add(event, handler as (payload: unknown) => void)),
+  };
+}

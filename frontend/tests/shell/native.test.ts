@@ -1,0 +1,144 @@
+import { describe, expect, it, vi } from 'vitest';
+import { createNativeShell } from '../../src/shell/native';
+import type { QWebChannelConstructor, QWebChannelLike } from '../../src/shell/qt-bridge';
+
+type CallRecord = [id: string, kind: string, name: string, argsJson: string];
+
+// Stands in for qwebchannel.js and the back end's "halvicor" object; the
+// channel opens only when the test says so.
+function fakeQt(objects: (bridge: object) => Record<string, unknown> = (b) => ({ halvicor: b })) {
+  const calls: CallRecord[] = [];
+  const replyHandlers: Array<(id: string, ok: boolean, json: string) => void> = [];
+  const eventHandlers: Array<(name: string, json: string) => void> = [];
+  const bridge = {
+    call: (...args: CallRecord) => void calls.push(args),
+    reply: { connect: (h: (typeof replyHandlers)[number]) => void replyHandlers.push(h) },
+    event: { connect: (h: (typeof eventHandlers)[number]) => void eventHandlers.push(h) },
+  };
+  let open = () => {};
+  const transport = { name: 'transport' };
+  const Channel = class {
+    constructor(t: unknown, ready: (channel: QWebChannelLike) => void) {
+      expect(t).toBe(transport);
+      open = () => ready({ objects: objects(bridge) });
+    }
+  } as QWebChannelConstructor;
+  const shell = createNativeShell(transport, Channel);
+  return {
+    shell,
+    calls,
+    open: () => open(),
+    reply: (id: string, ok: boolean, json: string) => replyHandlers.forEach((h) => h(id, ok, json)),
+    event: (name: string, json: string) => eventHandlers.forEach((h) => h(name, json)),
+  };
+}
+
+describe('native shell adapter', () => {
+  it('sends commands and plug-in calls with their own ids and routes replies by id', async () => {
+    const qt = fakeQt();
+    qt.open();
+    const connect = qt.shell.invoke('connect', { configText: '[Interface]' });
+    const minimize = qt.shell.plugin('window', 'minimize');
+    const path = qt.shell.invoke('log_file_path');
+
+    expect(qt.calls).toEqual([
+      ['1', 'command', 'connect', '{"configText":"[Interface]"}'],
+      ['2', 'plugin', 'window|minimize', '{}'],
+      ['3', 'command', 'log_file_path', '{}'],
+    ]);
+    qt.reply('3', true, '"/var/log/halvicor.log"');
+    qt.reply('1', true, '"10.0.0.2"');
+    qt.reply('2', true, 'null');
+    await expect(connect).resolves.toBe('10.0.0.2');
+    await expect(minimize).resolves.toBeNull();
+    await expect(path).resolves.toBe('/var/log/halvicor.log');
+  });
+
+  it.each([
+    ['a JSON string as the plain text', false, '"tunnel busy"', 'tunnel busy'],
+    ['undecodable rejection text as it came', false, 'tunnel busy', 'tunnel busy'],
+    ['a non-string rejection as its JSON', false, '{"code":3}', '{"code":3}'],
+    ['an undecodable reply', true, '{"oops', 'malformed reply: {"oops'],
+  ])('rejects with %s', async (_, ok, payloadJson, text) => {
+    const qt = fakeQt();
+    qt.open();
+    const pending = qt.shell.invoke('connect', {});
+    qt.reply('1', ok, payloadJson);
+    await expect(pending).rejects.toBe(text);
+  });
+
+  it('ignores replies to unknown or settled ids', async () => {
+    const qt = fakeQt();
+    qt.open();
+    const first = qt.shell.invoke('tunnel_stats');
+    qt.reply('9', true, '"stray"');
+    qt.reply('1', true, '1');
+    qt.reply('1', false, '"late"');
+    await expect(first).resolves.toBe(1);
+  });
+
+  it('holds calls made before the channel opens and sends them in order', async () => {
+    const qt = fakeQt();
+    const early = qt.shell.invoke('sdk_status');
+    const earlyPlugin = qt.shell.plugin('store', 'get', { key: 'k' });
+    expect(qt.calls).toEqual([]);
+
+    qt.open();
+    expect(qt.calls).toEqual([
+      ['1', 'command', 'sdk_status', '{}'],
+      ['2', 'plugin', 'store|get', '{"key":"k"}'],
+    ]);
+    qt.reply('2', true, '"v"');
+    qt.reply('1', true, '{"installed":true}');
+    await expect(early).resolves.toEqual({ installed: true });
+    await expect(earlyPlugin).resolves.toBe('v');
+  });
+
+  it('delivers events to the listeners of that name until they unlisten', async () => {
+    const qt = fakeQt();
+    const logs: unknown[] = [];
+    const quits: unknown[] = [];
+    const stopLogs = await qt.shell.listen('wg://log', (p) => logs.push(p));
+    await qt.shell.listen('confirm-quit', (p) => quits.push(p));
+    qt.open();
+
+    qt.event('wg://log', '"line 1"');
+    qt.event('confirm-quit', 'null');
+    qt.event('probe-result', '{}');
+    stopLogs();
+    qt.event('wg://log', '"line 2"');
+
+    expect(logs).toEqual(['line 1']);
+    expect(quits).toEqual([null]);
+  });
+
+  it('keeps delivering to other listeners when one throws', async () => {
+    const rethrow = vi.spyOn(globalThis, 'queueMicrotask').mockImplementation(() => {});
+    const qt = fakeQt();
+    const seen: unknown[] = [];
+    await qt.shell.listen('wg://log', () => {
+      throw new Error('listener fault');
+    });
+    await qt.shell.listen('wg://log', (p) => seen.push(p));
+    qt.open();
+    qt.event('wg://log', '"x"');
+    expect(seen).toEqual(['x']);
+    expect(rethrow).toHaveBeenCalledTimes(1);
+    rethrow.mockRestore();
+  });
+
+  it.each([
+    ['the channel lacks the bridge object', () => fakeQt(() => ({})), 'the web channel has no "halvicor" object'],
+    [
+      'the web channel script is missing',
+      () => ({ shell: createNativeShell({}, undefined), open: () => {} }),
+      'the web channel script is not loaded',
+    ],
+  ])('fails every call when %s', async (_, make, text) => {
+    const qt = make();
+    const early = qt.shell.invoke('sdk_status');
+    qt.open();
+    await expect(early).rejects.toBe(text);
+    await expect(qt.shell.plugin('window', 'close')).rejects.toBe(text);
+  });
+});
