@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace halvicor {
+
+// A value or the English failure text that the page receives unchanged.
+template <class T>
+class Result {
+ public:
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT(google-explicit-constructor)
+
+  static Result failure(std::string text) { return Result(Failure{std::move(text)}); }
+
+  [[nodiscard]] bool ok() const noexcept { return state_.index() == 0; }
+  [[nodiscard]] const T& value() const& { return std::get<0>(state_); }
+  [[nodiscard]] T& value() & { return std::get<0>(state_); }
+  [[nodiscard]] T&& value() && { return std::get<0>(std::move(state_)); }
+  [[nodiscard]] const std::string& error() const { return std::get<1>(state_).text; }
+
+ private:
+  struct Failure {
+    std::string text;
+  };
+  explicit Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+
+  std::variant<T, Failure> state_;
+};
+
+struct Unit {};
+
+}  // namespace halvicor

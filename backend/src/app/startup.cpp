@@ -1,0 +1,35 @@
+#include "app/startup.hpp"
+
+#include <fmt/format.h>
+
+#include "app/panic.hpp"
+#include "app/product.hpp"
+#include "log/core_log.hpp"
+#include "platform/path_text.hpp"
+#include "platform/process_info.hpp"
+
+namespace halvicor {
+
+void install_panic_hook() {
+  auto previous = take_panic_hook();
+  set_panic_hook([previous = std::move(previous)](const PanicInfo& info) {
+    append_core_log("PANIC: " + info.description());
+    if (previous) previous(info);
+  });
+  install_terminate_reporting();
+}
+
+std::string start_banner() {
+  return fmt::format("=== {} start (pid {}) v{} log={} ===", kProductName, platform::current_process_id(), kVersion,
+                     platform::path_text(core_log_path()));
+}
+
+void begin_startup() {
+  platform::prepare_process();
+  install_panic_hook();
+  append_core_log(start_banner());
+}
+
+void setup_hook(const std::shared_ptr<AppHandle>& app, SdkState& /*state*/) { set_global_app_handle(app); }
+
+}  // namespace halvicor

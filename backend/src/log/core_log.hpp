@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace halvicor {
+
+inline constexpr std::uint64_t kLogSizeLimit = 10ULL * 1024 * 1024;
+
+// The temporary folder joined with the log file's name; computed afresh each time.
+std::filesystem::path core_log_path();
+
+// "YYYY-MM-DDTHH:MM:SS.mmmZ"; a time before 1970 counts as 1970-01-01T00:00:00.000Z.
+std::string format_log_timestamp(std::chrono::system_clock::time_point when);
+
+// "{timestamp} [{pid}] {message}\n"
+std::string format_log_line(std::chrono::system_clock::time_point when, std::uint32_t pid,
+                            std::string_view message);
+
+// Appends one line to the log file and copies the message to standard error.
+// Never fails and takes no lock: every thread of the back end calls it.
+void append_core_log(std::string_view message) noexcept;
+
+}  // namespace halvicor

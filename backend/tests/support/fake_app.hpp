@@ -1,0 +1,72 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_handle.hpp"
+
+namespace halvicor::testing {
+
+// An application handle whose "main thread" is the test's own thread: posted
+// jobs wait in a queue until the test runs them.
+class FakeApp final : public AppHandle {
+ public:
+  struct Emitted {
+    std::string event;
+    nlohmann::json payload;
+  };
+
+  void emit(std::string_view event, nlohmann::json payload) noexcept override {
+    std::lock_guard lock(mutex_);
+    emitted.push_back({std::string(event), std::move(payload)});
+  }
+
+  void post_to_main(std::function<void()> job) noexcept override {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_all();
+  }
+
+  Result<Unit> open_path(const std::filesystem::path& path) override { return opener("open", path); }
+  Result<Unit> reveal_path(const std::filesystem::path& path) override { return opener("reveal", path); }
+
+  // Runs posted jobs on the calling thread until `done` holds or time runs out.
+  template <class Pred>
+  bool run_until(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        if (!wake_.wait_until(lock, deadline, [&] { return !jobs_.empty(); })) return false;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+    return true;
+  }
+
+  std::vector<Emitted> emitted;
+  std::vector<std::pair<std::string, std::filesystem::path>> opened;
+  std::string opener_failure;
+
+ private:
+  Result<Unit> opener(const char* action, const std::filesystem::path& path) {
+    if (!opener_failure.empty()) return Result<Unit>::failure(opener_failure);
+    opened.emplace_back(action, path);
+    return Unit{};
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+};
+
+}  // namespace halvicor::testing

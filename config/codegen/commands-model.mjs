@@ -1,0 +1,20 @@
+// Reads the command list and gives the names both generators use.
+import { readFileSync } from 'node:fs';
+
+export function loadCommands(path) {
+  const model = JSON.parse(readFileSync(path, 'utf8'));
+  const names = new Set();
+  for (const command of model.commands) {
+    if (names.has(command.name)) throw new Error(`command ${command.name} is listed twice`);
+    names.add(command.name);
+    if (command.runs !== 'main' && command.runs !== 'task') {
+      throw new Error(`command ${command.name}: runs must be "main" or "task"`);
+    }
+  }
+  return model;
+}
+
+export const snakeCase = (name) => name.replace(/[A-Z]/g, (c) => `_${c.toLowerCase()}`);
+export const pascalCase = (name) =>
+  name.replace(/(^|_)([a-z])/g, (_, __, c) => c.toUpperCase());
+export const camelCase = (name) => name.replace(/_([a-z])/g, (_, c) => c.toUpperCase());

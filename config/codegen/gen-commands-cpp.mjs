@@ -1,0 +1,178 @@
+// Writes the dispatcher's command table, argument records and readers, and the
+// event names, from config/commands.json.
+//   node gen-commands-cpp.mjs <commands.json> <output dir>
+import { mkdirSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { loadCommands, snakeCase, pascalCase } from './commands-model.mjs';
+
+const [, , input, outDir] = process.argv;
+const model = loadCommands(input);
+
+function cppType(type, records) {
+  if (type.endsWith('[]')) return `std::vector<${cppType(type.slice(0, -2), records)}>`;
+  switch (type) {
+    case 'text':
+      return 'std::string';
+    case 'boolean':
+      return 'bool';
+    case 'u64':
+      return 'std::uint64_t';
+    default: {
+      const record = records[type];
+      if (!record?.cpp) throw new Error(`argument type ${type} has no C++ record`);
+      return record.cpp.type;
+    }
+  }
+}
+
+function recordIncludes() {
+  const includes = new Set();
+  for (const command of model.commands) {
+    for (const arg of command.args) {
+      const base = arg.type.replace(/\[\]$/, '');
+      const record = model.records[base];
+      if (record?.cpp) includes.add(record.cpp.include);
+    }
+  }
+  return [...includes].sort();
+}
+
+const argsStruct = (c) => `${pascalCase(c.name)}Args`;
+const hasArgs = (c) => c.args.length > 0;
+const replyType = (c) =>
+  c.runs === 'task' ? 'asio::awaitable<CommandReply>' : 'CommandReply';
+const bodyParams = (c) =>
+  hasArgs(c) ? `CommandContext& ctx, ${argsStruct(c)} args` : 'CommandContext& ctx';
+
+const header = `// Generated from config/commands.json by config/codegen/gen-commands-cpp.mjs. Do not edit.
+#pragma once
+
+#include <asio/awaitable.hpp>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_context.hpp"
+${recordIncludes().map((i) => `#include "${i}"`).join('\n')}
+
+namespace halvicor::commands {
+
+enum class CommandId {
+${model.commands.map((c) => `  ${c.name},`).join('\n')}
+};
+
+enum class Runs { main, task };
+
+struct CommandSpec {
+  std::string_view name;
+  CommandId id;
+  Runs runs;
+};
+
+inline constexpr std::array<CommandSpec, ${model.commands.length}> kCommandSpecs{{
+${model.commands.map((c) => `    {"${c.name}", CommandId::${c.name}, Runs::${c.runs}},`).join('\n')}
+}};
+
+${model.commands
+  .filter(hasArgs)
+  .map(
+    (c) => `struct ${argsStruct(c)} {
+${c.args
+  .map((a) => {
+    const t = cppType(a.type, model.records);
+    return `  ${a.optional ? `std::optional<${t}>` : t} ${snakeCase(a.key)}{};`;
+  })
+  .join('\n')}
+};
+${argsStruct(c)} read_${c.name}_args(const nlohmann::json& args);
+`,
+  )
+  .join('\n')}
+// Command bodies, each defined by the part of the program that owns it.
+${model.commands.map((c) => `${replyType(c)} ${c.name}(${bodyParams(c)});`).join('\n')}
+
+// Reads the arguments and runs the body; a bad argument throws ArgError.
+CommandReply dispatch_main(CommandId id, CommandContext& ctx, const nlohmann::json& args);
+asio::awaitable<CommandReply> dispatch_task(CommandId id, CommandContext& ctx, nlohmann::json args);
+
+}  // namespace halvicor::commands
+
+namespace halvicor::events {
+
+${model.events
+  .map((e) => `inline constexpr std::string_view ${snakeCase(e.name.replace(/^wg:\/\//, 'wg_').replace(/-/g, '_'))} = "${e.name}";`)
+  .join('\n')}
+
+}  // namespace halvicor::events
+`;
+
+const readers = model.commands
+  .filter(hasArgs)
+  .map(
+    (c) => `${argsStruct(c)} read_${c.name}_args(const nlohmann::json& args) {
+  ${argsStruct(c)} out;
+${c.args
+  .map((a) => {
+    const t = cppType(a.type, model.records);
+    const fn = a.optional ? 'read_optional_arg' : 'read_arg';
+    return `  out.${snakeCase(a.key)} = ${fn}<${t}>(args, "${a.key}", "${c.name}");`;
+  })
+  .join('\n')}
+  return out;
+}
+`,
+  )
+  .join('\n');
+
+const call = (c, prefix) =>
+  hasArgs(c) ? `${prefix}${c.name}(ctx, read_${c.name}_args(args))` : `${prefix}${c.name}(ctx)`;
+
+const source = `// Generated from config/commands.json by config/codegen/gen-commands-cpp.mjs. Do not edit.
+#include "app/command_table.gen.hpp"
+
+#include "app/command_args.hpp"
+
+namespace halvicor::commands {
+
+${readers}
+CommandReply dispatch_main(CommandId id, CommandContext& ctx, const nlohmann::json& args) {
+  switch (id) {
+${model.commands
+  .filter((c) => c.runs === 'main')
+  .map((c) => `    case CommandId::${c.name}:\n      return ${call(c, '')};`)
+  .join('\n')}
+    default:
+      break;
+  }
+  return CommandReply::failure("command does not run on the main thread");
+}
+
+asio::awaitable<CommandReply> dispatch_task(CommandId id, CommandContext& ctx, nlohmann::json args) {
+  switch (id) {
+${model.commands
+  .filter((c) => c.runs === 'task')
+  .map((c) => `    case CommandId::${c.name}:\n      co_return co_await ${call(c, '')};`)
+  .join('\n')}
+    default:
+      break;
+  }
+  co_return CommandReply::failure("command does not run as a task");
+}
+
+}  // namespace halvicor::commands
+`;
+
+// Write only what changed, so that an unchanged list rebuilds nothing.
+function writeIfChanged(path, text) {
+  if (existsSync(path) && readFileSync(path, 'utf8') === text) return;
+  writeFileSync(path, text);
+}
+
+mkdirSync(join(outDir, 'app'), { recursive: true });
+writeIfChanged(join(outDir, 'app', 'command_table.gen.hpp'), header);
+writeIfChanged(join(outDir, 'app', 'command_dispatch.gen.cpp'), source);
