@@ -1,36 +1,23 @@
-# The portable core: every command body and record, free of Qt.
+# The portable core: every command body and record, free of Qt. Each folder of
+# src/ is one concern; every .cpp file in it belongs to the core, and the
+# platform folder for the target supplies the OS calls.
 set(HALVICOR_SRC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 
-add_library(halvicor_core STATIC
-  ${HALVICOR_GENERATED_DIR}/app/command_dispatch.gen.cpp
-  ${HALVICOR_SRC}/app/dispatcher.cpp
-  ${HALVICOR_SRC}/app/global_app_handle.cpp
-  ${HALVICOR_SRC}/app/json_read.cpp
-  ${HALVICOR_SRC}/app/minimize_to_tray.cpp
-  ${HALVICOR_SRC}/app/minimize_to_tray_command.cpp
-  ${HALVICOR_SRC}/app/panic.cpp
-  ${HALVICOR_SRC}/app/pending_commands.cpp
-  ${HALVICOR_SRC}/app/runtime.cpp
-  ${HALVICOR_SRC}/app/startup.cpp
-  ${HALVICOR_SRC}/app/tray_labels.cpp
-  ${HALVICOR_SRC}/log/core_log.cpp
-  ${HALVICOR_SRC}/log/log_commands.cpp
-  ${HALVICOR_SRC}/probe/probe_target.cpp
-  ${HALVICOR_SRC}/tunnel/tunnel_args.cpp
-)
+set(HALVICOR_CORE_FOLDERS app log tunnel proxy probe procs)
+set(HALVICOR_CORE_SOURCES ${HALVICOR_GENERATED_DIR}/app/command_dispatch.gen.cpp)
+foreach(folder IN LISTS HALVICOR_CORE_FOLDERS)
+  file(GLOB folder_sources CONFIGURE_DEPENDS ${HALVICOR_SRC}/${folder}/*.cpp)
+  list(APPEND HALVICOR_CORE_SOURCES ${folder_sources})
+endforeach()
 
 if(WIN32)
   set(HALVICOR_PLATFORM_DIR ${HALVICOR_SRC}/platform/windows)
-  target_sources(halvicor_core PRIVATE ${HALVICOR_PLATFORM_DIR}/wide.cpp)
 else()
   set(HALVICOR_PLATFORM_DIR ${HALVICOR_SRC}/platform/posix)
 endif()
-target_sources(halvicor_core PRIVATE
-  ${HALVICOR_PLATFORM_DIR}/log_file.cpp
-  ${HALVICOR_PLATFORM_DIR}/path_text.cpp
-  ${HALVICOR_PLATFORM_DIR}/process_info.cpp
-  ${HALVICOR_PLATFORM_DIR}/temp_dir.cpp
-)
+file(GLOB platform_sources CONFIGURE_DEPENDS ${HALVICOR_SRC}/platform/*.cpp ${HALVICOR_PLATFORM_DIR}/*.cpp)
+list(APPEND HALVICOR_CORE_SOURCES ${platform_sources})
 
+add_library(halvicor_core STATIC ${HALVICOR_CORE_SOURCES})
 target_include_directories(halvicor_core PUBLIC ${HALVICOR_SRC} ${HALVICOR_GENERATED_DIR})
-target_link_libraries(halvicor_core PUBLIC fmt::fmt nlohmann_json::nlohmann_json Threads::Threads)
+target_link_libraries(halvicor_core PUBLIC fmt::fmt nlohmann_json::nlohmann_json Threads::Threads ${CMAKE_DL_LIBS})
