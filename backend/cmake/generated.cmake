@@ -11,3 +11,16 @@ add_custom_command(
           ${HALVICOR_CODEGEN_DIR}/commands-model.mjs
   COMMENT "Generating the command table"
   VERBATIM)
+
+set(HALVICOR_APP_CONFIG_OUTPUTS
+  ${HALVICOR_GENERATED_DIR}/app/app_config.gen.cpp
+  ${HALVICOR_GENERATED_DIR}/windows/Halvicor.exe.manifest
+  ${HALVICOR_GENERATED_DIR}/windows/version.rc)
+add_custom_command(
+  OUTPUT ${HALVICOR_APP_CONFIG_OUTPUTS}
+  COMMAND ${NODE_EXECUTABLE} ${HALVICOR_CODEGEN_DIR}/gen-app-config.mjs ${HALVICOR_CONFIG_DIR} ${HALVICOR_GENERATED_DIR}
+  DEPENDS ${HALVICOR_CONFIG_DIR}/app.json ${HALVICOR_CONFIG_DIR}/permissions.json
+          ${HALVICOR_CODEGEN_DIR}/gen-app-config.mjs
+  COMMENT "Generating the application configuration, manifest and version resource"
+  VERBATIM)
+add_custom_target(halvicor_windows_resources DEPENDS ${HALVICOR_APP_CONFIG_OUTPUTS})

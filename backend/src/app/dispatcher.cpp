@@ -1,10 +1,10 @@
 #include "app/dispatcher.hpp"
 
-#include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
 #include <source_location>
 
 #include "app/command_args.hpp"
@@ -44,8 +44,8 @@ std::string unexpected_failure_text(std::string_view command, std::string_view w
   return fmt::format("command {} failed unexpectedly: {}", command, what);
 }
 
-void spawn_command_task(CommandContext& ctx, std::string_view name,
-                        std::function<asio::awaitable<CommandReply>()> body, Responder respond) {
+void spawn_command_task(CommandContext& ctx, std::string_view name, std::function<asio::awaitable<CommandReply>()> body,
+                        Responder respond) {
   asio::co_spawn(
       ctx.runtime.executor(),
       [&ctx, command = std::string(name), body = std::move(body),
@@ -56,9 +56,8 @@ void spawn_command_task(CommandContext& ctx, std::string_view name,
         } catch (...) {
           reply = failure_at_boundary(command, std::current_exception());
         }
-        ctx.app.post_to_main([respond = std::move(respond), reply = std::move(reply)]() mutable {
-          respond(std::move(reply));
-        });
+        ctx.app.post_to_main(
+            [respond = std::move(respond), reply = std::move(reply)]() mutable { respond(std::move(reply)); });
       },
       asio::detached);
 }

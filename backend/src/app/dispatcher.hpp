@@ -1,9 +1,8 @@
 #pragma once
 
 #include <asio/awaitable.hpp>
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -22,8 +21,8 @@ bool invoke_handler(CommandContext& ctx, std::string_view name, nlohmann::json a
 
 // Runs a task command's body on the runtime behind the same boundary as
 // invoke_handler, and posts its answer to the main thread.
-void spawn_command_task(CommandContext& ctx, std::string_view name,
-                        std::function<asio::awaitable<CommandReply>()> body, Responder respond);
+void spawn_command_task(CommandContext& ctx, std::string_view name, std::function<asio::awaitable<CommandReply>()> body,
+                        Responder respond);
 
 // The text a call receives when its body fails unexpectedly.
 std::string unexpected_failure_text(std::string_view command, std::string_view what);

@@ -10,8 +10,8 @@ namespace halvicor {
 namespace {
 
 void default_hook(const PanicInfo& info) {
-  auto text = fmt::format("thread '{}' {}\n", std::hash<std::thread::id>{}(std::this_thread::get_id()),
-                          info.description());
+  auto text =
+      fmt::format("thread '{}' {}\n", std::hash<std::thread::id>{}(std::this_thread::get_id()), info.description());
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
 }
@@ -81,8 +81,8 @@ void report_panic(const PanicInfo& info) noexcept {
 }
 
 PanicInfo panic_info_from(std::exception_ptr error, std::source_location boundary) {
-  PanicInfo info{boundary.file_name(), static_cast<unsigned>(boundary.line()),
-                 static_cast<unsigned>(boundary.column()), {}};
+  PanicInfo info{
+      boundary.file_name(), static_cast<unsigned>(boundary.line()), static_cast<unsigned>(boundary.column()), {}};
   try {
     std::rethrow_exception(std::move(error));
   } catch (const PanicError& e) {

@@ -25,16 +25,14 @@ using PanicHook = std::function<void(const PanicInfo&)>;
 // A failure that the program treats as fatal for the task or thread that meets it.
 class PanicError : public std::runtime_error {
  public:
-  PanicError(const std::string& message, std::source_location where)
-      : std::runtime_error(message), where_(where) {}
+  PanicError(const std::string& message, std::source_location where) : std::runtime_error(message), where_(where) {}
   [[nodiscard]] const std::source_location& where() const noexcept { return where_; }
 
  private:
   std::source_location where_;
 };
 
-[[noreturn]] void panic(const std::string& message,
-                        std::source_location where = std::source_location::current());
+[[noreturn]] void panic(const std::string& message, std::source_location where = std::source_location::current());
 
 // The process-wide hook chain: the default hook reports on standard error.
 PanicHook take_panic_hook();

@@ -20,8 +20,8 @@ inline void require_record_shape(const nlohmann::json& value, std::string_view r
 inline void require_array_length(const nlohmann::json& value, std::string_view record, std::size_t min,
                                  std::size_t max) {
   if (value.size() < min || value.size() > max) {
-    throw JsonReadError(fmt::format("invalid length {}, expected struct {} with {} elements", value.size(),
-                                    record, value.size() < min ? min : max));
+    throw JsonReadError(fmt::format("invalid length {}, expected struct {} with {} elements", value.size(), record,
+                                    value.size() < min ? min : max));
   }
 }
 

@@ -7,7 +7,6 @@
 #include <asio/io_context.hpp>
 #include <asio/thread_pool.hpp>
 #include <asio/use_awaitable.hpp>
-
 #include <thread>
 #include <type_traits>
 #include <vector>

@@ -22,8 +22,7 @@ CivilDate civil_from_days(std::int64_t days) {
   days += 719468;
   const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   const auto day_of_era = static_cast<std::uint64_t>(days - era * 146097);
-  const std::uint64_t year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const std::uint64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
   const std::uint64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
   const std::uint64_t month_index = (5 * day_of_year + 2) / 153;
   const auto day = static_cast<unsigned>(day_of_year - (153 * month_index + 2) / 5 + 1);
@@ -49,8 +48,7 @@ std::string format_log_timestamp(std::chrono::system_clock::time_point when) {
                      second_of_day / 3600, (second_of_day / 60) % 60, second_of_day % 60, millis);
 }
 
-std::string format_log_line(std::chrono::system_clock::time_point when, std::uint32_t pid,
-                            std::string_view message) {
+std::string format_log_line(std::chrono::system_clock::time_point when, std::uint32_t pid, std::string_view message) {
   return fmt::format("{} [{}] {}\n", format_log_timestamp(when), pid, message);
 }
 

@@ -17,8 +17,7 @@ std::filesystem::path core_log_path();
 std::string format_log_timestamp(std::chrono::system_clock::time_point when);
 
 // "{timestamp} [{pid}] {message}\n"
-std::string format_log_line(std::chrono::system_clock::time_point when, std::uint32_t pid,
-                            std::string_view message);
+std::string format_log_line(std::chrono::system_clock::time_point when, std::uint32_t pid, std::string_view message);
 
 // Appends one line to the log file and copies the message to standard error.
 // Never fails and takes no lock: every thread of the back end calls it.

@@ -11,8 +11,7 @@ namespace halvicor::platform {
 // The file is opened afresh for each call, shared with other programs, and never
 // through a symbolic link or reparse point: the program runs elevated and the
 // folder is writable by other users' programs. Failures are silently ignored.
-void append_line_limited(const std::filesystem::path& path, std::string_view line,
-                         std::uint64_t limit) noexcept;
+void append_line_limited(const std::filesystem::path& path, std::string_view line, std::uint64_t limit) noexcept;
 
 // Creates the file when missing (same opening rules), writing nothing.
 void touch_file(const std::filesystem::path& path) noexcept;

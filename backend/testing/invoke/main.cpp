@@ -3,10 +3,9 @@
 // prints {"reply": ...} or {"error": "..."} per call and
 // {"event": NAME, "payload": ...} per event. Ends once input is closed and every
 // call has answered.
-#include <nlohmann/json.hpp>
-
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 

@@ -75,8 +75,7 @@ TEST_F(DispatcherTest, TaskCommandsAnswerLaterOnTheMainThread) {
     answered_on = std::this_thread::get_id();
     first = std::move(r);
   }));
-  ASSERT_TRUE(
-      invoke_handler(ctx, "list_processes", json::object(), [&](CommandReply r) { second = std::move(r); }));
+  ASSERT_TRUE(invoke_handler(ctx, "list_processes", json::object(), [&](CommandReply r) { second = std::move(r); }));
   EXPECT_FALSE(first.has_value());  // nothing is delivered until the main thread runs its queue
   ASSERT_TRUE(app.run_until([&] { return first && second; }));
   EXPECT_EQ(answered_on, main_thread);

@@ -71,8 +71,7 @@ TEST_F(LogFileTest, PathIsTheTemporaryFolderJoinedWithTheFileName) { EXPECT_EQ(c
 TEST_F(LogFileTest, FirstLineCreatesTheFile) {
   append_core_log("hello");
   auto text = read_file(log);
-  std::regex expected(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \[)" + std::to_string(::getpid()) +
-                      R"(\] hello\n$)");
+  std::regex expected(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \[)" + std::to_string(::getpid()) + R"(\] hello\n$)");
   EXPECT_TRUE(std::regex_match(text, expected)) << text;
 }
 
@@ -125,7 +124,8 @@ TEST_F(LogFileTest, UnwritableFolderLosesTheLineSilently) {
     { std::ofstream(blocker) << ""; }
     ::setenv("TMPDIR", blocker.c_str(), 1);
   } else {
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(folder.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   }
   append_core_log("lost");
   EXPECT_FALSE(std::filesystem::exists(log));

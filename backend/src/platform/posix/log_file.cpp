@@ -1,10 +1,10 @@
 #include "platform/log_file.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace halvicor::platform {
@@ -49,8 +49,7 @@ void write_all(int fd, std::string_view data) noexcept {
 
 }  // namespace
 
-void append_line_limited(const std::filesystem::path& path, std::string_view line,
-                         std::uint64_t limit) noexcept {
+void append_line_limited(const std::filesystem::path& path, std::string_view line, std::uint64_t limit) noexcept {
   auto fd = open_regular_for_append(path);
   if (fd.get() < 0) return;
   struct stat st {};

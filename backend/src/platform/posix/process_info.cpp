@@ -1,8 +1,9 @@
 #include "platform/process_info.hpp"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <system_error>
-#include <unistd.h>
 
 namespace halvicor::platform {
 

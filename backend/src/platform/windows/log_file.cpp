@@ -50,8 +50,7 @@ void write_all(HANDLE h, std::string_view data) noexcept {
 
 }  // namespace
 
-void append_line_limited(const std::filesystem::path& path, std::string_view line,
-                         std::uint64_t limit) noexcept {
+void append_line_limited(const std::filesystem::path& path, std::string_view line, std::uint64_t limit) noexcept {
   auto h = open_for_append(path);
   if (!h.valid()) return;
   LARGE_INTEGER size{};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/app_config.hpp"
+#include "app/dispatcher.hpp"
+
+namespace halvicor::shell {
+
+class MainWindow;
+class WebPage;
+
+// The desktop facilities the page may call ("facility|operation"), each call
+// tested against the permission table first.
+class Facilities {
+ public:
+  using Handler = std::function<void(const nlohmann::json& args, Responder respond)>;
+
+  Facilities(const AppConfig& config, MainWindow& window);
+
+  // Ends the program with a code; set by start-up so that every exit runs the
+  // same clean-up.
+  void set_exit_handler(std::function<void(int)> on_exit) { exit_ = std::move(on_exit); }
+
+  void call(const std::string& name, const nlohmann::json& args, const WebPage& page, Responder respond);
+
+ private:
+  void add(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
+  void add_window_operations();
+  void add_app_operations();
+  void add_opener_operations();
+  void add_process_operations();
+
+  const AppConfig& config_;
+  MainWindow& window_;
+  std::function<void(int)> exit_;
+  std::map<std::string, Handler> handlers_;
+};
+
+// The address a scoped call reaches, for the permission check.
+std::optional<std::string> scoped_url(const std::string& facility, const nlohmann::json& args);
+
+}  // namespace halvicor::shell

@@ -1,0 +1,52 @@
+#include "shell/web_page.hpp"
+
+#include <QDesktopServices>
+
+#include "log/core_log.hpp"
+
+namespace halvicor::shell {
+
+QString origin_of(const QUrl& url) {
+  QString origin = url.scheme() + "://" + url.host();
+  if (url.port() != -1) origin += ":" + QString::number(url.port());
+  return origin;
+}
+
+bool is_external_link(const QUrl& url) {
+  const QString scheme = url.scheme();
+  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+}
+
+WebPage::WebPage(QWebEngineProfile* profile, QString trusted_origin, QObject* parent)
+    : QWebEnginePage(profile, parent), trusted_origin_(std::move(trusted_origin)) {}
+
+QString WebPage::current_origin() const { return origin_of(url()); }
+
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/, bool is_main_frame) {
+  if (!is_main_frame) return true;
+  if (origin_of(url) == trusted_origin_) return true;
+  append_core_log("shell: refused navigation away from the page");
+  return false;
+}
+
+namespace {
+
+// Receives the first navigation of a window the page asked for, hands its
+// address to the system if it is an external link, and goes away.
+class ExternalLinkCatcher final : public QWebEnginePage {
+ public:
+  explicit ExternalLinkCatcher(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    if (is_external_link(url)) QDesktopServices::openUrl(url);
+    deleteLater();
+    return false;
+  }
+};
+
+}  // namespace
+
+QWebEnginePage* WebPage::createWindow(WebWindowType /*type*/) { return new ExternalLinkCatcher(profile(), this); }
+
+}  // namespace halvicor::shell

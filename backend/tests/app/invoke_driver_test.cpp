@@ -1,0 +1,70 @@
+// The command-line driver as a child process: the real start-up, dispatcher
+// and runtime, one JSON line per reply.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/temp_folder.hpp"
+
+namespace halvicor {
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> run_invoke(const std::filesystem::path& tmpdir, const std::string& input) {
+  auto input_file = tmpdir / "input.jsonl";
+  { std::ofstream(input_file, std::ios::binary) << input; }
+  std::string command = "TMPDIR='" + tmpdir.string() + "' '" + std::getenv("HALVICOR_BIN_DIR") +
+                        "/halvicor-invoke' < '" + input_file.string() + "' 2>/dev/null";
+  std::vector<json> lines;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return lines;
+  std::string text;
+  char buffer[4096];
+  while (auto n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+  EXPECT_EQ(::pclose(pipe), 0);
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(json::parse(line));
+  return lines;
+}
+
+TEST(InvokeDriver, AnswersEveryCallAndEchoesIds) {
+  testing::TempFolder folder;
+  auto lines = run_invoke(folder.path(),
+                          R"({"cmd":"log_line","args":{"message":"from the driver"},"id":1}
+{"cmd":"log_line","args":{},"id":2}
+{"cmd":"list_processes","id":3}
+{"cmd":"nope","id":4}
+not json
+)");
+  std::map<int, json> by_id;
+  for (const auto& line : lines) {
+    if (line.contains("id")) by_id[line["id"].get<int>()] = line;
+  }
+  EXPECT_EQ(by_id[1], (json{{"reply", nullptr}, {"id", 1}}));
+  EXPECT_EQ(by_id[2]["error"],
+            "invalid args `message` for command `log_line`: command log_line missing required key message");
+  EXPECT_EQ(by_id[3]["error"], "not implemented: list_processes");
+  EXPECT_EQ(by_id[4]["error"], "unknown command nope");
+  EXPECT_EQ(lines.size(), 5U);
+
+  auto log = testing::read_file(folder.path() / "pelvane-vpn-core.log");
+  EXPECT_NE(log.find("=== Halvicor start (pid "), std::string::npos);
+  EXPECT_NE(log.find("] ui: from the driver\n"), std::string::npos);
+}
+
+TEST(InvokeDriver, ReplyWithInvalidUtf8IsSentWithReplacementCharacters) {
+  testing::TempFolder folder;
+  auto odd = folder.path() / "bad\xff";
+  std::filesystem::create_directory(odd);
+  auto lines = run_invoke(odd, "{\"cmd\":\"log_file_path\"}\n");
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_EQ(lines[0]["reply"], (folder.path() / "bad\xEF\xBF\xBD" / "pelvane-vpn-core.log").string());
+}
+
+}  // namespace
+}  // namespace halvicor
