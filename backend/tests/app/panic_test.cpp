@@ -60,3 +60,21 @@ TEST(PanicHookDeathTest, TerminateIsLoggedAndThePreviousHandlerStillRuns) {
 
 }  // namespace
 }  // namespace halvicor
+
+#include "app/guarded_thread.hpp"
+
+namespace halvicor {
+namespace {
+
+TEST(GuardedThread, AFailingBodyIsReportedAndEndsOnlyItsThread) {
+  std::vector<PanicInfo> seen;
+  set_panic_hook([&](const PanicInfo& info) { seen.push_back(info); });
+  start_guarded_thread([] { panic("reader failed"); }).join();
+  start_guarded_thread([] {}).join();
+  (void)take_panic_hook();
+  ASSERT_EQ(seen.size(), 1U);
+  EXPECT_EQ(seen[0].message, "reader failed");
+}
+
+}  // namespace
+}  // namespace halvicor
