@@ -22,3 +22,13 @@ list(APPEND HALVICOR_CORE_SOURCES ${platform_sources})
 add_library(halvicor_core STATIC ${HALVICOR_CORE_SOURCES})
 target_include_directories(halvicor_core PUBLIC ${HALVICOR_SRC} ${HALVICOR_GENERATED_DIR})
 target_link_libraries(halvicor_core PUBLIC fmt::fmt nlohmann_json::nlohmann_json Threads::Threads ${CMAKE_DL_LIBS})
+
+# libcurl: the measurement's HTTPS request through the core's SOCKS5 inbound.
+find_package(CURL REQUIRED)
+target_link_libraries(halvicor_core PUBLIC CURL::libcurl)
+if(WIN32)
+  target_link_libraries(halvicor_core PUBLIC wininet)
+endif()
+# Where a developer build finds the Xray core when none sits beside the program.
+get_filename_component(HALVICOR_XRAY_FALLBACK_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../binaries ABSOLUTE)
+target_compile_definitions(halvicor_core PRIVATE HALVICOR_XRAY_FALLBACK_DIR="${HALVICOR_XRAY_FALLBACK_DIR}")

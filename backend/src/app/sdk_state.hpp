@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/poisonable_mutex.hpp"
+#include "proxy/xray_process.hpp"
 
 namespace halvicor {
 
@@ -11,6 +13,8 @@ namespace halvicor {
 struct SdkInner {
   // Text of the last failed SDK load; empty after a success.
   std::string sdk_error;
+  // The Xray core that is running.
+  std::optional<proxy::XrayProcess> xray;
 };
 
 using SdkState = PoisonableMutex<SdkInner>;
