@@ -2,6 +2,7 @@
 //   run -c stdin:                        read the configuration, serve its inbounds
 //   api statsquery --server=HOST:PORT    print the running core's counters
 //   version                              print the version line
+#include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 
@@ -41,6 +42,8 @@ int run_core() {
   }
 
   asio::io_context io;
+  // Like the real core, it runs until it is killed, inbounds or not.
+  auto keep_running = asio::make_work_guard(io);
   standin::Traffic traffic;
   for (const auto& inbound : config.inbounds) {
     tcp::acceptor acceptor(io);
