@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <source_location>
 #include <system_error>
-#include <thread>
 #include <vector>
 
+#include "app/guarded_thread.hpp"
 #include "app/panic.hpp"
 #include "log/core_log.hpp"
 #include "proxy/text_encoding.hpp"
@@ -50,12 +49,8 @@ void pump_xray_output(platform::PipeEnd pipe, std::string_view tag, std::shared_
 
 void start_output_reader(platform::PipeEnd pipe, std::string_view tag, std::shared_ptr<RecentLines> ring) {
   try {
-    std::thread([pipe = std::move(pipe), tag, ring = std::move(ring)]() mutable noexcept {
-      try {
-        pump_xray_output(std::move(pipe), tag, std::move(ring));
-      } catch (...) {
-        report_panic(panic_info_from(std::current_exception(), std::source_location::current()));
-      }
+    start_guarded_thread([pipe = std::move(pipe), tag, ring = std::move(ring)]() mutable {
+      pump_xray_output(std::move(pipe), tag, std::move(ring));
     }).detach();
   } catch (const std::system_error& e) {
     panic(fmt::format("could not start an xray output reader: {}", e.what()));
