@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/poisonable_mutex.hpp"
+#include "proxy/system_proxy.hpp"
 #include "proxy/xray_process.hpp"
 
 namespace halvicor {
@@ -15,6 +16,8 @@ struct SdkInner {
   std::string sdk_error;
   // The Xray core that is running.
   std::optional<proxy::XrayProcess> xray;
+  // The system proxy values saved before the proxy engine changed them.
+  std::optional<proxy::ProxySnapshot> saved_proxy;
 };
 
 using SdkState = PoisonableMutex<SdkInner>;
