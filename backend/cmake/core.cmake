@@ -32,3 +32,9 @@ endif()
 # Where a developer build finds the Xray core when none sits beside the program.
 get_filename_component(HALVICOR_XRAY_FALLBACK_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../binaries ABSOLUTE)
 target_compile_definitions(halvicor_core PRIVATE HALVICOR_XRAY_FALLBACK_DIR="${HALVICOR_XRAY_FALLBACK_DIR}")
+
+# Application icons: PNG through libpng, Base64 through libsodium.
+find_package(PNG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+target_link_libraries(halvicor_core PUBLIC PNG::PNG PkgConfig::SODIUM)

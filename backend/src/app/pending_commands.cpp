@@ -32,7 +32,6 @@ asio::awaitable<CommandReply> xray_measure(CommandContext&, XrayMeasureArgs) {
 asio::awaitable<CommandReply> probe_routes(CommandContext&, ProbeRoutesArgs) {
   co_return not_implemented("probe_routes");
 }
-asio::awaitable<CommandReply> list_processes(CommandContext&) { co_return not_implemented("list_processes"); }
 CommandReply set_tray_labels(CommandContext&, SetTrayLabelsArgs) { return not_implemented("set_tray_labels"); }
 CommandReply relaunch(CommandContext&) { return not_implemented("relaunch"); }
 

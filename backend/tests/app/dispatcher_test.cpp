@@ -79,8 +79,8 @@ TEST_F(DispatcherTest, TaskCommandsAnswerLaterOnTheMainThread) {
   EXPECT_FALSE(first.has_value());  // nothing is delivered until the main thread runs its queue
   ASSERT_TRUE(app.run_until([&] { return first && second; }));
   EXPECT_EQ(answered_on, main_thread);
-  EXPECT_FALSE(first->ok());
-  EXPECT_EQ(first->error(), "not implemented: list_processes");
+  ASSERT_TRUE(first->ok());
+  EXPECT_TRUE(first->value().is_array());
 }
 
 TEST_F(DispatcherTest, ABadTaskArgumentRejectsFromTheTask) {

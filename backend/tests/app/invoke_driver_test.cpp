@@ -2,6 +2,7 @@
 // and runtime, one JSON line per reply.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -48,7 +49,10 @@ not json
   EXPECT_EQ(by_id[1], (json{{"reply", nullptr}, {"id", 1}}));
   EXPECT_EQ(by_id[2]["error"],
             "invalid args `message` for command `log_line`: command log_line missing required key message");
-  EXPECT_EQ(by_id[3]["error"], "not implemented: list_processes");
+  ASSERT_TRUE(by_id[3]["reply"].is_array());
+  auto driver = std::find_if(by_id[3]["reply"].begin(), by_id[3]["reply"].end(),
+                             [](const json& entry) { return entry["name"] == "halvicor-invoke"; });
+  EXPECT_NE(driver, by_id[3]["reply"].end()) << "the driver lists itself";
   EXPECT_EQ(by_id[4]["error"], "unknown command nope");
   EXPECT_EQ(lines.size(), 5U);
 

@@ -1,0 +1,17 @@
+#include "app/blocking_job.hpp"
+#include "app/command_table.gen.hpp"
+#include "procs/enumerate_processes.hpp"
+
+namespace halvicor::commands {
+
+asio::awaitable<CommandReply> list_processes(CommandContext& ctx) {
+  auto job = co_await run_blocking_job(ctx.runtime, [] { return procs::enumerate_processes(); });
+  if (!job.ok()) co_return CommandReply::failure(job.error());
+  auto& listed = job.value();
+  if (!listed.ok()) co_return CommandReply::failure(listed.error());
+  auto reply = nlohmann::json::array();
+  for (const auto& entry : listed.value()) reply.push_back(procs::to_json(entry));
+  co_return reply;
+}
+
+}  // namespace halvicor::commands

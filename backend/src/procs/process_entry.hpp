@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace halvicor::procs {
+
+// One distinct running executable, as the page's split-tunnel picker shows it.
+struct ProcessEntry {
+  std::uint32_t pid = 0;
+  std::string name;
+  std::optional<std::string> path;
+  // "data:image/png;base64,..." of its 32x32 icon.
+  std::optional<std::string> icon;
+
+  friend bool operator==(const ProcessEntry&, const ProcessEntry&) = default;
+};
+
+// All four keys, absent values written as null.
+nlohmann::json to_json(const ProcessEntry& entry);
+
+}  // namespace halvicor::procs
