@@ -26,9 +26,6 @@ CommandReply xray_stop(CommandContext&) { return not_implemented("xray_stop"); }
 CommandReply xray_status(CommandContext&) { return not_implemented("xray_status"); }
 CommandReply xray_stats(CommandContext&) { return not_implemented("xray_stats"); }
 CommandReply xray_core_status(CommandContext&) { return not_implemented("xray_core_status"); }
-asio::awaitable<CommandReply> xray_measure(CommandContext&, XrayMeasureArgs) {
-  co_return not_implemented("xray_measure");
-}
 asio::awaitable<CommandReply> probe_routes(CommandContext&, ProbeRoutesArgs) {
   co_return not_implemented("probe_routes");
 }
