@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "app/blocking_job.hpp"
 #include "app/command_table.gen.hpp"
 #include "proxy/measure_config.hpp"
 #include "proxy/probe_request.hpp"
@@ -77,8 +78,9 @@ asio::awaitable<CommandReply> xray_measure(CommandContext& ctx, XrayMeasureArgs 
     outcome.error = "xray did not open its probe port in time";
   } else {
     const auto remaining = std::max(Clock::duration::zero(), deadline - Clock::now());
-    outcome = co_await ctx.runtime.blocking(
-        [socks_port = port.value(), remaining] { return proxy::send_probe_request(socks_port, remaining); });
+    auto sent = co_await run_blocking_job(
+        ctx.runtime, [socks_port = port.value(), remaining] { return proxy::send_probe_request(socks_port, remaining); });
+    outcome = sent.ok() ? std::move(sent.value()) : proxy::ProbeOutcome{std::nullopt, sent.error()};
   }
   proxy::stop_xray(core);
   if (!outcome.elapsed_ms) co_return CommandReply::failure(outcome.error);
