@@ -38,3 +38,8 @@ find_package(PNG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 target_link_libraries(halvicor_core PUBLIC PNG::PNG PkgConfig::SODIUM)
+
+# The provider's server that the tunnel SDK's installer is downloaded from.
+set(HALVICOR_SDK_DOWNLOAD_HOST "ostravel.net" CACHE STRING "Host name of the SDK installer's download server")
+set_property(SOURCE ${HALVICOR_SRC}/tunnel/installer_address.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+             HALVICOR_SDK_DOWNLOAD_HOST="${HALVICOR_SDK_DOWNLOAD_HOST}")

@@ -18,7 +18,8 @@ TEST(WindowsCommandLine, QuotesTheProgramAlwaysAndArgumentsWhenNeeded) {
       {"quote inside", {R"(say "hi")"}, R"("C:\Program Files\app\xray.exe" "say \"hi\"")"},
       {"backslashes before a quote are doubled", {R"(a\\"b)"}, R"("C:\Program Files\app\xray.exe" "a\\\\\"b")"},
       {"backslashes elsewhere stay", {R"(C:\dir\)"}, R"("C:\Program Files\app\xray.exe" C:\dir\)"},
-      {"trailing backslash before the closing quote", {R"(C:\my dir\)"},
+      {"trailing backslash before the closing quote",
+       {R"(C:\my dir\)"},
        R"("C:\Program Files\app\xray.exe" "C:\my dir\\")"},
   };
   for (const auto& c : cases) {
