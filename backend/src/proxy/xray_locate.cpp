@@ -1,7 +1,5 @@
 #include <fmt/format.h>
 
-#include <type_traits>
-
 #include "platform/child_process.hpp"
 #include "platform/path_text.hpp"
 #include "platform/process_info.hpp"
@@ -18,17 +16,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // The file name as UTF-8, or none when the system's name is not valid Unicode.
-std::optional<std::string> unicode_name(const fs::path& name) {
-  const auto& native = name.native();
-  if constexpr (std::is_same_v<fs::path::value_type, char>) {
-    if (utf8_lossy(native) != native) return std::nullopt;
-    return native;
-  } else {
-    std::u16string units(native.begin(), native.end());
-    auto text = utf16_to_utf8_lossy(units);
-    if (utf8_to_utf16(text) != units) return std::nullopt;
-    return text;
-  }
+[[maybe_unused]] std::optional<std::string> unicode_name(const std::string& native) {
+  if (utf8_lossy(native) != native) return std::nullopt;
+  return native;
+}
+
+[[maybe_unused]] std::optional<std::string> unicode_name(const std::wstring& native) {
+  std::u16string units(native.begin(), native.end());
+  auto text = utf16_to_utf8_lossy(units);
+  if (utf8_to_utf16(text) != units) return std::nullopt;
+  return text;
 }
 
 bool names_regular_file(const fs::path& path) {
@@ -49,7 +46,7 @@ Result<fs::path> locate_xray_in(const fs::path& program_path, const fs::path& fa
   if (!ec) {
     for (; entries != fs::directory_iterator(); entries.increment(ec)) {
       if (ec) break;
-      auto name = unicode_name(entries->path().filename());
+      auto name = unicode_name(entries->path().filename().native());
       if (name && name->starts_with("xray") && names_regular_file(entries->path())) return entries->path();
     }
   }
