@@ -17,8 +17,10 @@ void append_quoted(std::string& line, std::string_view argument) {
       continue;
     }
     // Backslashes count only before a quote: double them there, and escape the quote.
-    if (c == '"') line.append(backslashes * 2 + 1, '\\');
-    else line.append(backslashes, '\\');
+    if (c == '"')
+      line.append(backslashes * 2 + 1, '\\');
+    else
+      line.append(backslashes, '\\');
     backslashes = 0;
     line += c;
   }

@@ -51,8 +51,8 @@ ProbeOutcome send_probe_request(std::uint16_t socks_port, std::chrono::nanosecon
     return failed(fmt::format("could not build the probe proxy: {}", curl_easy_strerror(code)));
   }
   // A time limit of 0 would mean none at all to the library.
-  const auto limit_ms = std::clamp<std::int64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(limit).count(), 1, LONG_MAX);
+  const auto limit_ms =
+      std::clamp<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(limit).count(), 1, LONG_MAX);
   const char* address = setting("HALVICOR_MEASURE_URL");
   const char* authorities = setting("HALVICOR_MEASURE_CA_FILE");
   CURLcode code = CURLE_OK;

@@ -37,8 +37,8 @@ std::optional<std::string> read_text(InternetSettingsKey& key, std::string_view 
   if (key.read_value(name, buffer, size) != 0) return std::nullopt;
   std::u16string units;
   for (std::size_t i = 0; i < buffer.size(); i += 2) {
-    auto unit = static_cast<char16_t>(std::to_integer<unsigned>(buffer[i]) |
-                                      std::to_integer<unsigned>(buffer[i + 1]) << 8);
+    auto unit =
+        static_cast<char16_t>(std::to_integer<unsigned>(buffer[i]) | std::to_integer<unsigned>(buffer[i + 1]) << 8);
     if (unit == 0) break;
     units += unit;
   }

@@ -1,9 +1,9 @@
 // xray_measure: the time of one HTTPS request through a temporary core of its
 // own, started with the node's measurement configuration.
-#include <asio/ip/tcp.hpp>
-#include <asio/steady_timer.hpp>
 #include <fmt/format.h>
 
+#include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
 #include <chrono>
 
 #include "app/blocking_job.hpp"
@@ -78,8 +78,9 @@ asio::awaitable<CommandReply> xray_measure(CommandContext& ctx, XrayMeasureArgs 
     outcome.error = "xray did not open its probe port in time";
   } else {
     const auto remaining = std::max(Clock::duration::zero(), deadline - Clock::now());
-    auto sent = co_await run_blocking_job(
-        ctx.runtime, [socks_port = port.value(), remaining] { return proxy::send_probe_request(socks_port, remaining); });
+    auto sent = co_await run_blocking_job(ctx.runtime, [socks_port = port.value(), remaining] {
+      return proxy::send_probe_request(socks_port, remaining);
+    });
     outcome = sent.ok() ? std::move(sent.value()) : proxy::ProbeOutcome{std::nullopt, sent.error()};
   }
   proxy::stop_xray(core);

@@ -1,7 +1,6 @@
 #include "core_config.hpp"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 
 namespace standin {

@@ -1,5 +1,6 @@
 #include "proxy_inbounds.hpp"
 
+#include <array>
 #include <asio/co_spawn.hpp>
 #include <asio/connect.hpp>
 #include <asio/detached.hpp>
@@ -8,8 +9,6 @@
 #include <asio/streambuf.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
-
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,7 +79,8 @@ awaitable<void> socks_session(std::shared_ptr<Relay> relay, Traffic& traffic) {
   std::string host;
   if (address_type == 1) {
     co_await asio::async_read(client, asio::buffer(buffer, 4), use_awaitable);
-    host = asio::ip::make_address_v4(std::array<unsigned char, 4>{buffer[0], buffer[1], buffer[2], buffer[3]}).to_string();
+    host =
+        asio::ip::make_address_v4(std::array<unsigned char, 4>{buffer[0], buffer[1], buffer[2], buffer[3]}).to_string();
   } else if (address_type == 3) {
     co_await asio::async_read(client, asio::buffer(buffer, 1), use_awaitable);
     const std::size_t length = buffer[0];

@@ -2,7 +2,6 @@
 
 #include <asio/any_io_executor.hpp>
 #include <asio/ip/tcp.hpp>
-
 #include <cstdint>
 
 namespace standin {

@@ -8,10 +8,9 @@
 #include <asio/read_until.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
-#include <nlohmann/json.hpp>
-
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace standin {
 namespace {
@@ -72,7 +71,8 @@ int query_stats(std::string_view server) {
     asio::io_context io;
     tcp::resolver resolver(io);
     tcp::socket socket(io);
-    asio::connect(socket, resolver.resolve(std::string(server.substr(0, colon)), std::string(server.substr(colon + 1))));
+    asio::connect(socket,
+                  resolver.resolve(std::string(server.substr(0, colon)), std::string(server.substr(colon + 1))));
     asio::write(socket, asio::buffer(std::string_view("statsquery\n")));
     std::string reply;
     std::error_code ended;

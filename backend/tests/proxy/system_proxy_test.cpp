@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "proxy/saved_proxy.hpp"
 #include "support/log_messages.hpp"
@@ -38,9 +38,7 @@ json value(int type, std::string hex) { return {{"type", type}, {"data", std::mo
 
 class SystemProxyTest : public ::testing::Test {
  protected:
-  void write_store(json store) {
-    std::ofstream(store_path_) << store.dump();
-  }
+  void write_store(json store) { std::ofstream(store_path_) << store.dump(); }
   json store() { return json::parse(read_file(store_path_)); }
   json values() { return store()["values"]; }
   json notices() { return store().value("notices", json::array()); }
@@ -88,11 +86,14 @@ TEST_F(SystemProxyTest, StoredBytesAreReadByTheTextAndNumberRules) {
       {"zero bytes count as absent", {{"ProxyServer", value(kText, "")}}, {}},
       {"no NUL: the whole content", {{"ProxyServer", value(kText, "61006200")}}, {"ab", {}, {}}},
       {"text ends at the first NUL", {{"ProxyServer", value(kText, "61000000620000")}}, {"a", {}, {}}},
-      {"odd byte count: the last unit takes a zero high byte", {{"ProxyServer", value(kText, "610062")}},
+      {"odd byte count: the last unit takes a zero high byte",
+       {{"ProxyServer", value(kText, "610062")}},
        {"ab", {}, {}}},
-      {"unpaired surrogate becomes U+FFFD", {{"ProxyOverride", value(kText, "3dd878000000")}},
+      {"unpaired surrogate becomes U+FFFD",
+       {{"ProxyOverride", value(kText, "3dd878000000")}},
        {{}, "\xEF\xBF\xBDx", {}}},
-      {"any type holds text", {{"ProxyServer", value(kBinary, "78000000")}, {"ProxyOverride", value(kExpandText, "7900")}},
+      {"any type holds text",
+       {{"ProxyServer", value(kBinary, "78000000")}, {"ProxyOverride", value(kExpandText, "7900")}},
        {"x", "y", {}}},
       {"number of another type but four bytes", {{"ProxyEnable", value(kBinary, "01000000")}}, {{}, {}, 1}},
       {"number of two bytes", {{"ProxyEnable", value(kNumber, "0501")}}, {{}, {}, 0x105}},
@@ -126,20 +127,33 @@ TEST_F(SystemProxyTest, FailuresStopAtTheFirstFailingStepWithoutNotice) {
                            {"ProxyOverride", value(kText, stored_text("old"))}};
   const ProxySnapshot saved{"saved:2", std::nullopt, 1};
   const Case cases[] = {
-      {"set: the key does not open", {{"failOpen", 5}}, false, "could not open Internet Settings (error 5)", old_values},
-      {"set: a write fails, earlier ones stay", {{"failWrite", {{"ProxyOverride", 5}}}}, false,
+      {"set: the key does not open",
+       {{"failOpen", 5}},
+       false,
+       "could not open Internet Settings (error 5)",
+       old_values},
+      {"set: a write fails, earlier ones stay",
+       {{"failWrite", {{"ProxyOverride", 5}}}},
+       false,
        "could not write ProxyOverride (error 5)",
        {{"ProxyEnable", value(kNumber, "00000000")},
         {"ProxyServer", value(kText, stored_text("127.0.0.1:10809"))},
         {"ProxyOverride", value(kText, stored_text("old"))}}},
-      {"set: the number write fails", {{"failWrite", {{"ProxyEnable", 1460}}}}, false,
+      {"set: the number write fails",
+       {{"failWrite", {{"ProxyEnable", 1460}}}},
+       false,
        "could not write ProxyEnable (error 1460)",
        {{"ProxyEnable", value(kNumber, "00000000")},
         {"ProxyServer", value(kText, stored_text("127.0.0.1:10809"))},
         {"ProxyOverride", value(kText, stored_text(kProxyBypassList))}}},
-      {"restore: the key does not open", {{"failOpen", 2}}, true, "could not open Internet Settings (error 2)",
+      {"restore: the key does not open",
+       {{"failOpen", 2}},
+       true,
+       "could not open Internet Settings (error 2)",
        old_values},
-      {"restore: a write fails, later values untouched", {{"failWrite", {{"ProxyServer", 5}}}}, true,
+      {"restore: a write fails, later values untouched",
+       {{"failWrite", {{"ProxyServer", 5}}}},
+       true,
        "could not write ProxyServer (error 5)",
        {{"ProxyEnable", value(kNumber, "01000000")},
         {"ProxyServer", value(kText, stored_text("old:1"))},
@@ -169,7 +183,8 @@ TEST_F(SystemProxyTest, RestoringTheSavedProxyConsumesItOnce) {
   inner.saved_proxy = ProxySnapshot{"old:1", std::nullopt, 0};
   restore_saved_proxy(inner);
   EXPECT_FALSE(inner.saved_proxy.has_value());
-  EXPECT_EQ(values(), (json{{"ProxyEnable", value(kNumber, "00000000")}, {"ProxyServer", value(kText, stored_text("old:1"))}}));
+  EXPECT_EQ(values(),
+            (json{{"ProxyEnable", value(kNumber, "00000000")}, {"ProxyServer", value(kText, stored_text("old:1"))}}));
   restore_saved_proxy(inner);
   EXPECT_EQ(log_messages_starting("sysproxy: "), std::vector<std::string>{"sysproxy: restored"});
 }

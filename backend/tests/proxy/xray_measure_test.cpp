@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/dispatcher.hpp"
@@ -28,7 +29,10 @@ using Lines = std::vector<std::string>;
 
 const json kMeasureConfig = {
     {"inbounds",
-     {{{"tag", "socks"}, {"port", 0}, {"listen", "127.0.0.1"}, {"protocol", "socks"},
+     {{{"tag", "socks"},
+       {"port", 0},
+       {"listen", "127.0.0.1"},
+       {"protocol", "socks"},
        {"settings", {{"auth", "noauth"}, {"udp", false}}}}}},
     {"outbounds", {{{"tag", "proxy"}, {"protocol", "freedom"}}}},
     {"routing", {{"rules", {{{"type", "field"}, {"network", "tcp"}, {"outboundTag", "proxy"}}}}}}};

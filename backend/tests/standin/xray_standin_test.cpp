@@ -1,17 +1,16 @@
 // The stand-in core serves what the program and its tests rely on: real loopback
 // proxies, traffic counters in the statistics client's format, a version line
 // and scripted failures.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
 #include <asio/connect.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/read.hpp>
 #include <asio/read_until.hpp>
 #include <asio/write.hpp>
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <sys/socket.h>
-
 #include <thread>
 
 #include "platform/child_process.hpp"
@@ -38,9 +37,9 @@ struct Ran {
 };
 
 Ran run_standin(const std::vector<std::string>& arguments) {
-  auto child = platform::ChildProcess::start(testing::standin_xray(), arguments,
-                                             {platform::ChildStream::null_device, platform::ChildStream::pipe,
-                                              platform::ChildStream::null_device});
+  auto child = platform::ChildProcess::start(
+      testing::standin_xray(), arguments,
+      {platform::ChildStream::null_device, platform::ChildStream::pipe, platform::ChildStream::null_device});
   if (!child.ok()) throw std::runtime_error(child.error());
   std::string out;
   char buffer[4096];
@@ -95,11 +94,12 @@ class StandinCoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::prepare_process();
-    json config = {{"inbounds",
-                    {{{"tag", "socks"}, {"port", socks_port_}, {"listen", "127.0.0.1"}, {"protocol", "socks"}},
-                     {{"tag", "http"}, {"port", http_port_}, {"listen", "127.0.0.1"}, {"protocol", "http"}},
-                     {{"tag", "api"}, {"port", api_port_}, {"listen", "127.0.0.1"}, {"protocol", "dokodemo-door"}}}},
-                   {"outbounds", {{{"tag", "direct"}, {"protocol", "freedom"}}, {{"tag", "proxy"}, {"protocol", "vless"}}}}};
+    json config = {
+        {"inbounds",
+         {{{"tag", "socks"}, {"port", socks_port_}, {"listen", "127.0.0.1"}, {"protocol", "socks"}},
+          {{"tag", "http"}, {"port", http_port_}, {"listen", "127.0.0.1"}, {"protocol", "http"}},
+          {{"tag", "api"}, {"port", api_port_}, {"listen", "127.0.0.1"}, {"protocol", "dokodemo-door"}}}},
+        {"outbounds", {{{"tag", "direct"}, {"protocol", "freedom"}}, {{"tag", "proxy"}, {"protocol", "vless"}}}}};
     auto started = platform::ChildProcess::start(testing::standin_xray(), {"run", "-c", "stdin:"});
     ASSERT_TRUE(started.ok()) << started.error();
     core_ = std::move(started.value());
@@ -160,7 +160,8 @@ TEST_F(StandinCoreTest, CountsWhatItsProxiesCarryUnderTheProxyOutbound) {
   EXPECT_EQ(head, "HTTP/1.1 200 Connection established\r\n\r\n");
   EXPECT_EQ(exchange(via_http, "and via http"), "and via http");
 
-  const std::string total = std::to_string(std::string("hello through socks").size() + std::string("and via http").size());
+  const std::string total =
+      std::to_string(std::string("hello through socks").size() + std::string("and via http").size());
   EXPECT_TRUE(testing::eventually([&] {
     return stats() == json{{"stat",
                             {{{"name", "outbound>>>proxy>>>traffic>>>downlink"}, {"value", total}},

@@ -1,5 +1,9 @@
 #include "support/https_server.hpp"
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/executor_work_guard.hpp>
@@ -10,10 +14,6 @@
 #include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
-
 #include <stdexcept>
 #include <thread>
 
@@ -42,8 +42,7 @@ Certificate make_certificate(EVP_PKEY* subject_key, const char* common_name, X50
   X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400);
   check(X509_set_pubkey(cert.get(), subject_key) == 1, "public key");
   X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(common_name), -1, -1,
-                             0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(common_name), -1, -1, 0);
   X509_set_issuer_name(cert.get(), issuer != nullptr ? X509_get_subject_name(issuer) : name);
 
   X509V3_CTX context;
@@ -119,7 +118,8 @@ struct HttpsServer::State {
         asio::steady_timer forever(io, asio::steady_timer::duration::max());
         co_await forever.async_wait(asio::use_awaitable);
       }
-      std::string answer = "HTTP/1.1 " + std::to_string(status) + " Test\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      std::string answer =
+          "HTTP/1.1 " + std::to_string(status) + " Test\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
       co_await asio::async_write(stream, asio::buffer(answer), asio::use_awaitable);
     } catch (const std::system_error&) {
     }

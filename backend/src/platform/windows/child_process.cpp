@@ -136,8 +136,8 @@ Result<ChildProcess> ChildProcess::start(const std::filesystem::path& program,
   std::wstring command_line = widen(windows_command_line(narrow(application), arguments));
   PROCESS_INFORMATION info{};
   if (!::CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, nullptr,
-                        nullptr, &startup.StartupInfo, &info)) {
+                        CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr,
+                        &startup.StartupInfo, &info)) {
     return last_error<ChildProcess>();
   }
 

@@ -28,8 +28,8 @@ class RegistryKey final : public InternetSettingsKey {
 
   std::uint32_t read_value(std::string_view name, std::span<std::byte> buffer, std::uint32_t& size) override {
     DWORD bytes = static_cast<DWORD>(buffer.size());
-    auto status = ::RegQueryValueExW(key_, widen(name).c_str(), nullptr, nullptr,
-                                     reinterpret_cast<BYTE*>(buffer.data()), &bytes);
+    auto status =
+        ::RegQueryValueExW(key_, widen(name).c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &bytes);
     size = bytes;
     return static_cast<std::uint32_t>(status);
   }

@@ -70,9 +70,10 @@ TEST_F(ChildProcessTest, PassesOnlyItsStandardStreams) {
   int plain_file = ::open("/dev/null", O_RDONLY);  // without close-on-exec, as some library might
   int plain_pipe[2];
   ASSERT_EQ(::pipe(plain_pipe), 0);
-  std::string numbers = std::to_string(plain_file) + " " + std::to_string(plain_pipe[0]) + " " +
-                        std::to_string(plain_pipe[1]);
-  auto child = start_shell("cat; for n in " + numbers + "; do [ -e /proc/$$/fd/$n ] && echo leaked $n; done; "
+  std::string numbers =
+      std::to_string(plain_file) + " " + std::to_string(plain_pipe[0]) + " " + std::to_string(plain_pipe[1]);
+  auto child = start_shell("cat; for n in " + numbers +
+                           "; do [ -e /proc/$$/fd/$n ] && echo leaked $n; done; "
                            "echo done >&2");
   ASSERT_TRUE(child.input.write_all("echoed\n").ok());
   child.input.close();
@@ -85,7 +86,8 @@ TEST_F(ChildProcessTest, PassesOnlyItsStandardStreams) {
 }
 
 TEST_F(ChildProcessTest, NullDeviceStreamsLeaveNoPipes) {
-  auto child = start_shell("echo hidden; exit 4", {ChildStream::null_device, ChildStream::pipe, ChildStream::null_device});
+  auto child =
+      start_shell("echo hidden; exit 4", {ChildStream::null_device, ChildStream::pipe, ChildStream::null_device});
   EXPECT_FALSE(child.input.is_open());
   EXPECT_FALSE(child.error.is_open());
   EXPECT_EQ(read_all(child.output), "hidden\n");
