@@ -1,4 +1,6 @@
 import { useEffect, useState } from 'react';
+import { BrandConfig } from './brand/brand';
+import { BrandLogo } from './brand/BrandLogo';
 import { commandClient } from './generated/commands';
 import { rejectionText } from './shell/types';
 
@@ -19,17 +21,18 @@ export function App() {
   }, []);
 
   return (
-    <main className="flex min-h-screen flex-col items-center justify-center gap-4 bg-slate-900 p-6 text-slate-100">
+    <main className="flex h-full flex-col items-center justify-center gap-4 bg-background p-6 text-foreground">
+      <BrandLogo className="size-16" />
       <h1 data-testid="app-name" className="text-3xl font-semibold">
-        Halvicor
+        {BrandConfig.productName}
       </h1>
       {logPath.state === 'ready' && (
-        <p data-testid="log-path" dir="ltr" className="break-all font-mono text-sm text-slate-300">
+        <p data-testid="log-path" dir="ltr" className="break-all font-mono text-sm text-muted-foreground">
           {logPath.path}
         </p>
       )}
       {logPath.state === 'failed' && (
-        <p data-testid="log-path-error" className="text-sm text-red-400">
+        <p data-testid="log-path-error" className="text-sm text-destructive">
           Log file path unavailable: {logPath.reason}
         </p>
       )}

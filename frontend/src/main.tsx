@@ -1,10 +1,19 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
+import { I18nProvider } from './i18n';
+import { SettingsProvider } from './settings';
+import { startErrorReports } from './telemetry';
 import './index.css';
+
+startErrorReports();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <App />
+    <I18nProvider>
+      <SettingsProvider>
+        <App />
+      </SettingsProvider>
+    </I18nProvider>
   </StrictMode>,
 );

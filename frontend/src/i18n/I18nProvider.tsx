@@ -1,0 +1,64 @@
+import { createContext, useCallback, useContext, useLayoutEffect, useMemo, useState, type ReactNode } from 'react';
+import { readStored, writeStored } from '../storage/local-storage';
+import { en, type Dictionary } from './en';
+import { fa } from './fa';
+import { availableLocales, defaultLocale } from './brand-locales';
+import { directionOf, isLocaleCode, type Direction, type LocaleCode } from './locales';
+import { formatDate, formatNumber, type DateInput, type DateOptions, type NumberOptions } from './number-format';
+import { translate, type PlaceholderValues } from './translate';
+
+export interface I18n {
+  locale: LocaleCode;
+  direction: Direction;
+  setLocale(locale: LocaleCode): void;
+  t(key: string, values?: PlaceholderValues): string;
+  n(value: number, options?: NumberOptions): string;
+  d(value: DateInput, options?: DateOptions): string;
+}
+
+const dictionaries: Readonly<Record<LocaleCode, Dictionary>> = { en, fa };
+const storageKey = 'locale';
+
+const I18nContext = createContext<I18n | null>(null);
+
+function initialLocale(): LocaleCode {
+  const stored = readStored(storageKey);
+  return isLocaleCode(stored) && availableLocales.includes(stored) ? stored : defaultLocale;
+}
+
+export function I18nProvider({ children }: { children: ReactNode }) {
+  const [locale, setCurrent] = useState(initialLocale);
+  const direction = directionOf(locale);
+
+  useLayoutEffect(() => {
+    const root = document.documentElement;
+    root.lang = locale;
+    root.dir = direction;
+  }, [locale, direction]);
+
+  const setLocale = useCallback((next: LocaleCode) => {
+    if (!availableLocales.includes(next)) return;
+    setCurrent(next);
+    writeStored(storageKey, next);
+  }, []);
+
+  const value = useMemo<I18n>(() => {
+    const dictionary = dictionaries[locale];
+    return {
+      locale,
+      direction,
+      setLocale,
+      t: (key, values) => translate(dictionary, key, values),
+      n: (number, options) => formatNumber(locale, number, options),
+      d: (date, options) => formatDate(locale, date, options),
+    };
+  }, [locale, direction, setLocale]);
+
+  return <I18nContext.Provider value={value}>{children}</I18nContext.Provider>;
+}
+
+export function useI18n(): I18n {
+  const context = useContext(I18nContext);
+  if (!context) throw new Error('useI18n must be used within I18nProvider');
+  return context;
+}

@@ -1,0 +1,35 @@
+import { appVersion } from '../app-version';
+import type { EventProperties } from './analytics-client';
+
+const retryEveryMs = 100;
+const giveUpAfterMs = 5000;
+
+/** Attempts the send; false when there is no client yet to hand the event to. */
+function handOver(name: string, properties: EventProperties): boolean {
+  const client = window.halvicorAnalytics;
+  if (!client) return false;
+  try {
+    client.track(name, properties);
+  } catch {
+    // the event is lost; that still counts as the attempt
+  }
+  return true;
+}
+
+/**
+ * Sends a usage event in the background. The analytics client starts after the
+ * document has been parsed, so an early event waits for it up to five seconds.
+ */
+export function trackEvent(name: string, properties: EventProperties = {}): void {
+  try {
+    const sent: EventProperties = { platform: 'desktop', app_version: appVersion, ...properties };
+    if (handOver(name, sent)) return;
+    let waited = 0;
+    const timer = setInterval(() => {
+      waited += retryEveryMs;
+      if (handOver(name, sent) || waited >= giveUpAfterMs) clearInterval(timer);
+    }, retryEveryMs);
+  } catch {
+    // telemetry never changes what the page does
+  }
+}
