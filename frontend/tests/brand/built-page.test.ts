@@ -1,0 +1,44 @@
+// @vitest-environment node
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { build } from 'vite';
+
+const root = resolve(__dirname, '../..');
+const outDir = mkdtempSync(join(tmpdir(), 'halvicor-page-'));
+let html = '';
+let css = '';
+
+beforeAll(async () => {
+  await build({ root, logLevel: 'silent', build: { outDir, emptyOutDir: true } });
+  html = readFileSync(join(outDir, 'index.html'), 'utf8');
+  const assets = readdirSync(join(outDir, 'assets'));
+  css = assets.filter((name) => name.endsWith('.css')).map((name) => readFileSync(join(outDir, 'assets', name), 'utf8')).join('\n');
+}, 60_000);
+
+afterAll(() => rmSync(outDir, { recursive: true, force: true }));
+
+describe('the built page', () => {
+  it('is right to left in Persian before any script runs', () => {
+    expect(html).toMatch(/<html lang="fa" dir="rtl">/);
+  });
+
+  it('has a stylesheet the Chromium 102 engine understands', () => {
+    expect(css.length).toBeGreaterThan(0);
+    expect(css).not.toMatch(/oklch\(/i);
+    expect(css).not.toMatch(/color-mix\(/i);
+    expect(css).toMatch(/--primary: ?rgb\(/);
+  });
+
+  it('carries its fonts and logo and loads nothing from elsewhere', () => {
+    expect(readdirSync(join(outDir, 'fonts')).sort()).toEqual([
+      'Roboto-Variable.woff2',
+      'Vazirmatn-Variable-Latin.woff2',
+      'Vazirmatn-Variable.woff2',
+    ]);
+    expect(readFileSync(join(outDir, 'brand-logo.png')).subarray(1, 4).toString()).toBe('PNG');
+    expect(html).not.toMatch(/(src|href)="(https?:)?\/\//);
+    expect(css).not.toMatch(/url\((["']?)(https?:)?\/\//);
+  });
+});
