@@ -24,7 +24,7 @@ backend: deps page
 test: build test-page test-backend
 
 test-page:
-	cd frontend && npm test
+	cd frontend && npm test && npm run e2e
 
 test-backend:
 	scripts/run-backend-tests $(BUILD_DIR)
