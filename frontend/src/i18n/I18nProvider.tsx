@@ -1,6 +1,6 @@
 import { createContext, useCallback, useContext, useLayoutEffect, useMemo, useState, type ReactNode } from 'react';
 import { readStored, writeStored } from '../storage/local-storage';
-import { en, type Dictionary } from './en';
+import { en, type Dictionary, type MessageKey } from './en';
 import { fa } from './fa';
 import { availableLocales, defaultLocale } from './brand-locales';
 import { directionOf, isLocaleCode, type Direction, type LocaleCode } from './locales';
@@ -11,7 +11,8 @@ export interface I18n {
   locale: LocaleCode;
   direction: Direction;
   setLocale(locale: LocaleCode): void;
-  t(key: string, values?: PlaceholderValues): string;
+  /** Any text works as a key; one in no dictionary is shown as itself. */
+  t(key: MessageKey | (string & {}), values?: PlaceholderValues): string;
   n(value: number, options?: NumberOptions): string;
   d(value: DateInput, options?: DateOptions): string;
 }

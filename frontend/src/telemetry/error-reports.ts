@@ -8,6 +8,14 @@ export type ReportTags = Readonly<Record<string, string>>;
 
 /** Starts the error-reporting client; called once, before the page renders. */
 export function startErrorReports(): void {
+  try {
+    startClient();
+  } catch {
+    // a client that cannot start must not keep the page from rendering
+  }
+}
+
+function startClient(): void {
   Sentry.init({
     dsn: BrandConfig.telemetry.errorReportsDsn,
     environment: 'desktop',

@@ -112,3 +112,12 @@ describe('startErrorReports', () => {
     expect(crumb).toEqual({ category: 'console', message: 'token <redacted>', data: {} });
   });
 });
+
+describe('a client that cannot start', () => {
+  it('does not keep the page from starting', () => {
+    sentry.init.mockImplementationOnce(() => {
+      throw new TypeError('unsupported engine');
+    });
+    expect(() => startErrorReports()).not.toThrow();
+  });
+});
