@@ -3,7 +3,7 @@
 # platform folder for the target supplies the OS calls.
 set(HALVICOR_SRC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 
-set(HALVICOR_CORE_FOLDERS app log tunnel proxy probe procs)
+set(HALVICOR_CORE_FOLDERS app log tunnel proxy probe procs plugins)
 set(HALVICOR_CORE_SOURCES ${HALVICOR_GENERATED_DIR}/app/command_dispatch.gen.cpp
                           ${HALVICOR_GENERATED_DIR}/app/app_config.gen.cpp)
 foreach(folder IN LISTS HALVICOR_CORE_FOLDERS)
@@ -43,3 +43,8 @@ target_link_libraries(halvicor_core PUBLIC PNG::PNG PkgConfig::SODIUM)
 set(HALVICOR_SDK_DOWNLOAD_HOST "ostravel.net" CACHE STRING "Host name of the SDK installer's download server")
 set_property(SOURCE ${HALVICOR_SRC}/tunnel/installer_address.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              HALVICOR_SDK_DOWNLOAD_HOST="${HALVICOR_SDK_DOWNLOAD_HOST}")
+
+# Test hooks (a test CA the HTTP facility also trusts, ...) exist in every build but Release.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+  target_compile_definitions(halvicor_core PUBLIC HALVICOR_TEST_HOOKS)
+endif()

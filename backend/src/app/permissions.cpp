@@ -6,6 +6,14 @@
 
 namespace halvicor {
 
+std::optional<std::string> scoped_url(std::string_view facility, const nlohmann::json& args) {
+  if (facility != "http" && facility != "opener") return std::nullopt;
+  auto it = args.find("url");
+  if (it == args.end()) return std::nullopt;
+  // A non-text address can match no pattern: the empty text is refused by every scope.
+  return it->is_string() ? it->get<std::string>() : std::string();
+}
+
 bool matches_scope_pattern(std::string_view pattern, std::string_view text) {
   // Iterative wildcard match with one backtracking point per star.
   std::size_t p = 0;

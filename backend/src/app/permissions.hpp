@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ struct FacilityCall {
 // Why a call is refused, or nothing when it may run.
 std::optional<std::string> refuse_facility_call(const PermissionTable& table, std::string_view trusted_origin,
                                                 const FacilityCall& call);
+
+// The address a call of a scoped facility reaches, as the page wrote it (an
+// address in another spelling, such as an upper-case scheme, matches no pattern).
+std::optional<std::string> scoped_url(std::string_view facility, const nlohmann::json& args);
 
 // "*" matches any run of characters; everything else matches itself.
 bool matches_scope_pattern(std::string_view pattern, std::string_view text);

@@ -7,6 +7,7 @@
 #include <asio/io_context.hpp>
 #include <asio/thread_pool.hpp>
 #include <asio/use_awaitable.hpp>
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -26,12 +27,29 @@ class Runtime {
   [[nodiscard]] asio::any_io_executor blocking_executor() { return blocking_.get_executor(); }
 
   // Runs `work` on the blocking pool and resumes the caller on its own executor.
+  // An exception thrown by `work` is rethrown in the caller.
   template <class F>
   asio::awaitable<std::invoke_result_t<F>> blocking(F work) {
     using R = std::invoke_result_t<F>;
-    co_return co_await asio::co_spawn(
-        blocking_executor(), [work = std::move(work)]() mutable -> asio::awaitable<R> { co_return work(); },
-        asio::use_awaitable);
+    if constexpr (std::is_void_v<R>) {
+      co_await asio::co_spawn(
+          blocking_executor(),
+          [work = std::move(work)]() mutable -> asio::awaitable<void> {
+            work();
+            co_return;
+          },
+          asio::use_awaitable);
+    } else {
+      // The spawn machinery needs a default-constructible result; results such
+      // as Result<T> are not, so they travel inside an optional.
+      auto result = co_await asio::co_spawn(
+          blocking_executor(),
+          [work = std::move(work)]() mutable -> asio::awaitable<std::optional<R>> {
+            co_return std::optional<R>(work());
+          },
+          asio::use_awaitable);
+      co_return std::move(*result);
+    }
   }
 
   // Stops accepting work and joins every thread. Idempotent.

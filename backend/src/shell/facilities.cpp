@@ -16,21 +16,7 @@ using nlohmann::json;
 
 CommandReply null_reply() { return json(nullptr); }
 
-std::string text_arg(const json& args, const char* key) {
-  auto it = args.find(key);
-  return it != args.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 }  // namespace
-
-std::optional<std::string> scoped_url(const std::string& facility, const json& args) {
-  if (facility != "http" && facility != "opener") return std::nullopt;
-  auto it = args.find("url");
-  if (it == args.end()) return std::nullopt;
-  // A non-text address can match no pattern; an empty one is refused by the scope.
-  return it->is_string() ? QUrl(QString::fromStdString(it->get<std::string>())).toString().toStdString()
-                         : std::string();
-}
 
 Facilities::Facilities(const AppConfig& config, MainWindow& window) : config_(config), window_(window) {
   add_window_operations();
@@ -51,25 +37,19 @@ void Facilities::call(const std::string& name, const json& args, const WebPage& 
     respond(CommandReply::failure(*refusal));
     return;
   }
-  auto handler = handlers_.find(name);
-  if (handler == handlers_.end()) {
-    respond(CommandReply::failure("not implemented: " + name));
-    return;
-  }
-  handler->second(args, std::move(respond));
+  host_.call(name, args, std::move(respond));
 }
 
 void Facilities::add_window_operations() {
   auto* w = &window_;
   auto action = [this](const char* op, std::function<void()> act) {
-    add(std::string("window|") + op, [act = std::move(act)](const json&, const Responder& respond) {
+    host_.add_sync(std::string("window|") + op, [act = std::move(act)](const json&) {
       act();
-      respond(null_reply());
+      return null_reply();
     });
   };
   auto query = [this](const char* op, std::function<json()> read) {
-    add(std::string("window|") + op,
-        [read = std::move(read)](const json&, const Responder& respond) { respond(CommandReply(read())); });
+    host_.add_sync(std::string("window|") + op, [read = std::move(read)](const json&) { return CommandReply(read()); });
   };
   action("minimize", [w] { w->showMinimized(); });
   action("maximize", [w] { w->showMaximized(); });
@@ -96,8 +76,8 @@ void Facilities::add_window_operations() {
 
 void Facilities::add_app_operations() {
   auto value = [this](const char* op, std::string text) {
-    add(std::string("app|") + op,
-        [text = std::move(text)](const json&, const Responder& respond) { respond(CommandReply(json(text))); });
+    host_.add_sync(std::string("app|") + op,
+                   [text = std::move(text)](const json&) { return CommandReply(json(text)); });
   };
   value("name", config_.product_name);
   value("version", config_.version);
@@ -105,30 +85,25 @@ void Facilities::add_app_operations() {
 }
 
 void Facilities::add_opener_operations() {
-  add("opener|open_url", [](const json& args, const Responder& respond) {
-    QUrl url(QString::fromStdString(text_arg(args, "url")));
+  host_.add_sync("opener|open_url", [](const json& args) {
+    QUrl url(QString::fromStdString(plugins::text_arg(args, "url", "opener|open_url")));
     if (!url.isValid() || !QDesktopServices::openUrl(url)) {
-      respond(CommandReply::failure("failed to open " + url.toString().toStdString()));
-      return;
+      return CommandReply::failure("failed to open " + url.toString().toStdString());
     }
-    respond(null_reply());
+    return null_reply();
   });
-  add("opener|reveal_item_in_dir", [](const json& args, const Responder& respond) {
-    QFileInfo item(QString::fromStdString(text_arg(args, "path")));
-    if (!item.exists()) {
-      respond(CommandReply::failure("no such file: " + item.filePath().toStdString()));
-      return;
+  host_.add_sync("opener|reveal_item_in_dir", [](const json& args) {
+    QFileInfo item(QString::fromStdString(plugins::text_arg(args, "path", "opener|reveal_item_in_dir")));
+    if (!item.exists()) return CommandReply::failure("no such file: " + item.filePath().toStdString());
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(item.canonicalPath()))) {
+      return CommandReply::failure("failed to show " + item.canonicalFilePath().toStdString());
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(item.canonicalFilePath()).adjusted(QUrl::RemoveFilename))) {
-      respond(CommandReply::failure("failed to show " + item.canonicalFilePath().toStdString()));
-      return;
-    }
-    respond(null_reply());
+    return null_reply();
   });
 }
 
 void Facilities::add_process_operations() {
-  add("process|exit", [this](const json& args, const Responder& respond) {
+  host_.add("process|exit", [this](const json& args, const Responder& respond) {
     auto it = args.find("code");
     int code = it != args.end() && it->is_number_integer() ? it->get<int>() : 0;
     respond(null_reply());

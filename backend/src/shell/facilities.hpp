@@ -7,6 +7,7 @@
 
 #include "app/app_config.hpp"
 #include "app/dispatcher.hpp"
+#include "plugins/plugin_host.hpp"
 
 namespace halvicor::shell {
 
@@ -17,9 +18,10 @@ class WebPage;
 // tested against the permission table first.
 class Facilities {
  public:
-  using Handler = std::function<void(const nlohmann::json& args, Responder respond)>;
-
   Facilities(const AppConfig& config, MainWindow& window);
+
+  // The host the core's facilities (store, HTTP) register with.
+  [[nodiscard]] plugins::PluginHost& host() noexcept { return host_; }
 
   // Ends the program with a code; set by start-up so that every exit runs the
   // same clean-up.
@@ -28,7 +30,6 @@ class Facilities {
   void call(const std::string& name, const nlohmann::json& args, const WebPage& page, Responder respond);
 
  private:
-  void add(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
   void add_window_operations();
   void add_app_operations();
   void add_opener_operations();
@@ -37,10 +38,7 @@ class Facilities {
   const AppConfig& config_;
   MainWindow& window_;
   std::function<void(int)> exit_;
-  std::map<std::string, Handler> handlers_;
+  plugins::PluginHost host_;
 };
-
-// The address a scoped call reaches, for the permission check.
-std::optional<std::string> scoped_url(const std::string& facility, const nlohmann::json& args);
 
 }  // namespace halvicor::shell

@@ -10,6 +10,9 @@
 
 #include "app/config_startup.hpp"
 #include "app/startup.hpp"
+#include "platform/user_data_dir.hpp"
+#include "plugins/http_plugin.hpp"
+#include "plugins/store_plugin.hpp"
 #include "shell/app_scheme.hpp"
 #include "shell/bridge.hpp"
 #include "shell/facilities.hpp"
@@ -84,6 +87,8 @@ int run(int argc, char** argv) {
   window.view().setPage(page);
 
   Facilities facilities(config, window);
+  plugins::register_store_plugin(facilities.host(), platform::user_data_directory(config.identifier));
+  plugins::register_http_plugin(facilities.host(), ctx, config.permissions, plugins::default_http_options());
   auto exit_program = [&](int code) { QApplication::exit(code); };
   facilities.set_exit_handler(exit_program);
   Bridge bridge(ctx, facilities, *page);

@@ -1,8 +1,10 @@
 // halvicor-invoke: the program's start-up, dispatcher and runtime without a
-// window. Reads {"cmd": NAME, "args": {...}} lines (an optional "id" is echoed),
-// prints {"reply": ...} or {"error": "..."} per call and
-// {"event": NAME, "payload": ...} per event. Ends once input is closed and every
-// call has answered.
+// window. Reads one request per line: {"cmd": NAME, "args": {...}} for a
+// command, or {"plugin": "facility|operation", "args": {...}} for the store and
+// HTTP facilities (checked against the permission table as the program checks
+// the page's calls); an optional "id" is echoed. Prints {"reply": ...} or
+// {"error": "..."} per call and {"event": NAME, "payload": ...} per event.
+// Ends once input is closed and every call has answered.
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,10 +12,15 @@
 #include <thread>
 
 #include "app/command_context.hpp"
+#include "app/config_startup.hpp"
 #include "app/dispatcher.hpp"
+#include "app/permissions.hpp"
 #include "app/startup.hpp"
 #include "invoke_app.hpp"
 #include "main_loop.hpp"
+#include "platform/user_data_dir.hpp"
+#include "plugins/http_plugin.hpp"
+#include "plugins/store_plugin.hpp"
 
 namespace {
 
@@ -25,6 +32,8 @@ struct Driver {
   MainLoop& loop;
   Output& out;
   halvicor::CommandContext& ctx;
+  const halvicor::AppConfig& config;
+  halvicor::plugins::PluginHost& plugins;
   int pending = 0;
   bool input_closed = false;
 
@@ -46,6 +55,11 @@ struct Driver {
       return;
     }
     json id = request.is_object() && request.contains("id") ? request["id"] : json(nullptr);
+    if (request.is_object() && request.contains("plugin") && request["plugin"].is_string()) {
+      call_plugin(id, request["plugin"].get<std::string>(),
+                  request.contains("args") ? request["args"] : json::object());
+      return;
+    }
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
       answer(id, {{"error", "invalid request: expected {\"cmd\": NAME, \"args\": {...}}"}});
       return;
@@ -63,6 +77,27 @@ struct Driver {
       answer(id, {{"error", "unknown command " + name}});
     }
   }
+
+  void call_plugin(const json& id, const std::string& name, const json& args) {
+    auto bar = name.find('|');
+    auto facility = name.substr(0, bar);
+    auto operation = bar == std::string::npos ? std::string() : name.substr(bar + 1);
+    auto url = halvicor::scoped_url(facility, args);
+    constexpr std::string_view kOrigin = "app://localhost";
+    auto refusal = halvicor::refuse_facility_call(
+        config.permissions, kOrigin,
+        {"main", kOrigin, facility, operation, url ? std::optional<std::string_view>(*url) : std::nullopt});
+    if (refusal) {
+      answer(id, {{"error", *refusal}});
+      return;
+    }
+    ++pending;
+    plugins.call(name, args, [this, id](halvicor::CommandReply reply) {
+      --pending;
+      answer(id, reply.ok() ? json{{"reply", reply.value()}} : json{{"error", reply.error()}});
+      finish_if_done();
+    });
+  }
 };
 
 }  // namespace
@@ -76,7 +111,11 @@ int main() {
   halvicor::Runtime runtime;
   auto app = std::make_shared<halvicor::invoke::InvokeApp>(loop, out);
   halvicor::CommandContext ctx{*app, state, runtime};
-  Driver driver{loop, out, ctx};
+  const auto config = halvicor::build_config_on_large_stack();
+  halvicor::plugins::PluginHost plugins;
+  halvicor::plugins::register_store_plugin(plugins, halvicor::platform::user_data_directory(config.identifier));
+  halvicor::plugins::register_http_plugin(plugins, ctx, config.permissions, halvicor::plugins::default_http_options());
+  Driver driver{loop, out, ctx, config, plugins};
 
   loop.post([&] { halvicor::setup_hook(app, state); });
 

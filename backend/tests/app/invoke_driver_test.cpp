@@ -16,10 +16,11 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<json> run_invoke(const std::filesystem::path& tmpdir, const std::string& input) {
+std::vector<json> run_invoke(const std::filesystem::path& tmpdir, const std::string& input,
+                             const std::string& extra_env = "") {
   auto input_file = tmpdir / "input.jsonl";
   { std::ofstream(input_file, std::ios::binary) << input; }
-  std::string command = "TMPDIR='" + tmpdir.string() + "' '" + std::getenv("HALVICOR_BIN_DIR") +
+  std::string command = extra_env + " TMPDIR='" + tmpdir.string() + "' '" + std::getenv("HALVICOR_BIN_DIR") +
                         "/halvicor-invoke' < '" + input_file.string() + "' 2>/dev/null";
   std::vector<json> lines;
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -68,6 +69,50 @@ TEST(InvokeDriver, ReplyWithInvalidUtf8IsSentWithReplacementCharacters) {
   auto lines = run_invoke(odd, "{\"cmd\":\"log_file_path\"}\n");
   ASSERT_EQ(lines.size(), 1U);
   EXPECT_EQ(lines[0]["reply"], (folder.path() / "bad\xEF\xBF\xBD" / "pelvane-vpn-core.log").string());
+}
+
+TEST(InvokeDriver, StoreFacilityKeepsProtectedTokensInTheUserFolder) {
+  testing::TempFolder folder;
+  auto env = "XDG_DATA_HOME='" + folder.path().string() + "'";
+  auto lines = run_invoke(folder.path(),
+                          R"({"plugin":"store|protect","args":{"text":"refresh-1"},"id":1}
+)",
+                          env);
+  ASSERT_EQ(lines.size(), 1U);
+  auto sealed = lines[0]["reply"].get<std::string>();
+  ASSERT_TRUE(sealed.starts_with("protected:v1:"));
+
+  json set{{"plugin", "store|set"},
+           {"args", {{"path", "session.json"}, {"key", "session"}, {"value", {{"refreshToken", sealed}}}}},
+           {"id", 2}};
+  json get{{"plugin", "store|get"}, {"args", {{"path", "session.json"}, {"key", "session"}}}, {"id", 3}};
+  json open{{"plugin", "store|unprotect"}, {"args", {{"text", sealed}}}, {"id", 4}};
+  json escape{{"plugin", "store|set"}, {"args", {{"path", "../x.json"}, {"key", "k"}, {"value", 1}}}, {"id", 5}};
+  json refused{{"plugin", "store|drop_database"}, {"args", json::object()}, {"id", 6}};
+  lines = run_invoke(
+      folder.path(),
+      set.dump() + "\n" + get.dump() + "\n" + open.dump() + "\n" + escape.dump() + "\n" + refused.dump() + "\n", env);
+  std::map<int, json> by_id;
+  for (const auto& line : lines) by_id[line["id"].get<int>()] = line;
+  EXPECT_EQ(by_id[2]["reply"], nullptr);
+  EXPECT_EQ(by_id[3]["reply"], (json{{"exists", true}, {"value", {{"refreshToken", sealed}}}}));
+  EXPECT_EQ(by_id[4]["reply"], "refresh-1");
+  EXPECT_EQ(by_id[5]["error"], "invalid store path: ../x.json");
+  EXPECT_EQ(by_id[6]["error"], "store|drop_database not allowed by the permission table");
+  auto stored = testing::read_file(folder.path() / "net.ostravel.desktop" / "session.json");
+  EXPECT_EQ(stored.find("refresh-1"), std::string::npos);
+  EXPECT_NE(stored.find(sealed), std::string::npos);
+}
+
+TEST(InvokeDriver, HttpFacilityRefusesAddressesOutsideItsScope) {
+  testing::TempFolder folder;
+  json plain{{"plugin", "http|fetch"}, {"args", {{"rid", 1}, {"url", "http://127.0.0.1:9/"}}}, {"id", 1}};
+  json closed{{"plugin", "http|fetch"}, {"args", {{"rid", 2}, {"url", "https://127.0.0.1:9/"}}}, {"id", 2}};
+  auto lines = run_invoke(folder.path(), plain.dump() + "\n" + closed.dump() + "\n");
+  std::map<int, json> by_id;
+  for (const auto& line : lines) by_id[line["id"].get<int>()] = line;
+  EXPECT_EQ(by_id[1]["error"], "http|fetch: http://127.0.0.1:9/ is outside the allowed scope");
+  EXPECT_TRUE(by_id[2]["error"].get<std::string>().starts_with("request to https://127.0.0.1:9/ failed: ")) << by_id[2];
 }
 
 }  // namespace

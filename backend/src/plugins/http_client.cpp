@@ -1,0 +1,194 @@
+#include "plugins/http_client.hpp"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace halvicor::plugins {
+namespace {
+
+struct CurlDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+template <class T>
+using CurlPtr = std::unique_ptr<T, CurlDeleter>;
+
+struct Transfer {
+  const std::atomic<bool>* cancelled;
+  std::size_t max_body;
+  bool too_large = false;
+  HttpResponse response;
+};
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::size_t bytes = size * count;
+  if (transfer->response.body.size() + bytes > transfer->max_body) {
+    transfer->too_large = true;
+    return 0;
+  }
+  transfer->response.body.append(data, bytes);
+  return bytes;
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    transfer->response.headers.clear();  // an interim answer (100 Continue) came first
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+    auto trim = [](std::string_view s) {
+      while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+      while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.remove_suffix(1);
+      return std::string(s);
+    };
+    transfer->response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+  }
+  return size * count;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(user)->cancelled->load() ? 1 : 0;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+void drop_header(HeaderList& headers, std::string_view name) {
+  std::erase_if(headers, [&](const auto& header) { return same_name(header.first, name); });
+}
+
+// One hop: the request as it stands, without following a redirect.
+Result<HttpResponse> perform_once(const HttpRequest& request, const std::atomic<bool>& cancelled,
+                                  const HttpOptions& options, std::string& redirect_to) {
+  CurlPtr<CURL> curl(curl_easy_init());
+  if (!curl) return Result<HttpResponse>::failure("could not start an HTTP request");
+  Transfer transfer{&cancelled, options.max_body_bytes, false, {}};
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (options.extra_ca_file) curl_easy_setopt(c, CURLOPT_CAINFO, options.extra_ca_file->c_str());
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stall_timeout.count()));
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+
+  CurlPtr<curl_slist> headers;
+  for (const auto& [name, value] : request.headers) {
+    // "Name;" is libcurl's way to send a header with an empty value.
+    auto line = value.empty() ? name + ";" : name + ": " + value;
+    headers.reset(curl_slist_append(headers.release(), line.c_str()));
+  }
+  headers.reset(curl_slist_append(headers.release(), "Expect:"));
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+
+  CurlPtr<curl_mime> mime;
+  if (!request.multipart.empty()) {
+    mime.reset(curl_mime_init(c));
+    for (const auto& field : request.multipart) {
+      curl_mimepart* part = curl_mime_addpart(mime.get());
+      curl_mime_name(part, field.name.c_str());
+      curl_mime_data(part, field.data.data(), field.data.size());
+      if (field.filename) curl_mime_filename(part, field.filename->c_str());
+      if (!field.content_type.empty()) curl_mime_type(part, field.content_type.c_str());
+    }
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+  } else if (request.body) {
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body->data());
+  }
+  if (request.method == "HEAD") {
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+  } else if (request.method != "GET" || request.body || !request.multipart.empty()) {
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+
+  CURLcode code = curl_easy_perform(c);
+  if (code == CURLE_ABORTED_BY_CALLBACK) return Result<HttpResponse>::failure("request cancelled");
+  if (transfer.too_large) {
+    return Result<HttpResponse>::failure(
+        fmt::format("the answer from {} is larger than {} bytes", request.url, options.max_body_bytes));
+  }
+  if (code != CURLE_OK) {
+    return Result<HttpResponse>::failure(
+        fmt::format("request to {} failed: {}", request.url, curl_easy_strerror(code)));
+  }
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &transfer.response.status);
+  transfer.response.url = request.url;
+  char* location = nullptr;
+  curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location);
+  redirect_to = location != nullptr ? location : "";
+  return std::move(transfer.response);
+}
+
+bool is_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+}  // namespace
+
+std::string url_origin(const std::string& url) {
+  CurlPtr<CURLU> parsed(curl_url());
+  if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0);
+  curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0);
+  curl_url_get(parsed.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
+  std::string origin = fmt::format("{}://{}:{}", scheme ? scheme : "", host ? host : "", port ? port : "");
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  return origin;
+}
+
+Result<HttpResponse> perform_http(HttpRequest request, const std::atomic<bool>& cancelled, const UrlScope& in_scope,
+                                  const HttpOptions& options) {
+  for (int hop = 0;; ++hop) {
+    if (!in_scope(request.url)) {
+      return Result<HttpResponse>::failure(fmt::format("{} is outside the allowed scope", request.url));
+    }
+    std::string redirect_to;
+    auto answer = perform_once(request, cancelled, options, redirect_to);
+    if (!answer.ok() || !is_redirect(answer.value().status) || redirect_to.empty()) return answer;
+    if (hop >= options.max_redirects) {
+      return Result<HttpResponse>::failure(fmt::format("too many redirects from {}", request.url));
+    }
+    long status = answer.value().status;
+    if (url_origin(redirect_to) != url_origin(request.url)) {
+      drop_header(request.headers, "Authorization");
+      drop_header(request.headers, "Cookie");
+    }
+    // As browsers do: 303 always, and 301/302 after a POST, continue as GET without a body.
+    if ((status == 303 && request.method != "HEAD") || ((status == 301 || status == 302) && request.method == "POST")) {
+      request.method = "GET";
+      request.body.reset();
+      request.multipart.clear();
+      drop_header(request.headers, "Content-Type");
+      drop_header(request.headers, "Content-Length");
+    }
+    request.url = redirect_to;
+  }
+}
+
+}  // namespace halvicor::plugins

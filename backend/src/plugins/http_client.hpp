@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/result.hpp"
+
+namespace halvicor::plugins {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct MultipartField {
+  std::string name;
+  std::string data;                     // the text, or the file's bytes
+  std::optional<std::string> filename;  // present for a file
+  std::string content_type;             // for a file; empty lets the client choose
+};
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url;
+  HeaderList headers;
+  std::optional<std::string> body;        // raw bytes
+  std::vector<MultipartField> multipart;  // non-empty: the body is a multipart form
+};
+
+struct HttpResponse {
+  long status = 0;
+  std::string url;  // the address that answered, after redirects
+  HeaderList headers;
+  std::string body;
+};
+
+struct HttpOptions {
+  std::chrono::milliseconds connect_timeout{15000};
+  // A stalled transfer (under 1 byte/s for this long) is ended.
+  std::chrono::seconds stall_timeout{60};
+  std::size_t max_body_bytes = 64U * 1024 * 1024;
+  int max_redirects = 10;
+  std::optional<std::string> extra_ca_file;  // test builds only: trust a test CA as well
+};
+
+// Whether the client may go to an address (first request and every redirect).
+using UrlScope = std::function<bool(const std::string& url)>;
+
+// Performs one request with TLS verification on. Redirects are followed here,
+// one hop at a time: each target must be inside the scope, and credentials
+// (Authorization, Cookie) are never carried to another origin.
+Result<HttpResponse> perform_http(HttpRequest request, const std::atomic<bool>& cancelled, const UrlScope& in_scope,
+                                  const HttpOptions& options);
+
+// "scheme://host:port" with the default port made explicit; empty when the
+// address does not parse.
+std::string url_origin(const std::string& url);
+
+}  // namespace halvicor::plugins

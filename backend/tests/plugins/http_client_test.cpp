@@ -1,0 +1,183 @@
+#include "plugins/http_client.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "support/temp_folder.hpp"
+#include "support/test_tls.hpp"
+
+namespace halvicor::plugins {
+namespace {
+
+// Two HTTPS servers on loopback (two origins: two ports) with the test CA.
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tls_ = testing::make_test_tls(folder_.path());
+    options_.extra_ca_file = tls_.ca_cert.string();
+    for (auto* server : {&first_, &second_}) {
+      *server = std::make_unique<httplib::SSLServer>(tls_.server_cert.c_str(), tls_.server_key.c_str());
+    }
+    first_port_ = first_->bind_to_any_port("127.0.0.1");
+    second_port_ = second_->bind_to_any_port("127.0.0.1");
+    auto echo = [](const httplib::Request& req, httplib::Response& res) {
+      nlohmann::json seen{
+          {"method", req.method}, {"authorization", req.get_header_value("Authorization")}, {"body", req.body}};
+      for (const auto& [name, file] : req.files) {
+        std::string hex;
+        for (unsigned char c : file.content) hex += fmt::format("{:02x}", c);
+        seen["parts"][name] = {{"filename", file.filename}, {"hex", hex}, {"type", file.content_type}};
+      }
+      res.set_content(seen.dump(), "application/json");
+    };
+    for (auto* server : {first_.get(), second_.get()}) {
+      server->Get("/echo", echo);
+      server->Post("/echo", echo);
+    }
+    first_->Get("/same-origin", [](const auto&, auto& res) { res.set_redirect("/echo", 302); });
+    first_->Get("/other-origin", [this](const auto&, auto& res) {
+      res.set_redirect("https://127.0.0.1:" + std::to_string(second_port_) + "/echo", 302);
+    });
+    first_->Get("/to-plain-http", [](const auto&, auto& res) { res.set_redirect("http://127.0.0.1:1/echo", 302); });
+    first_->Post("/see-other", [](const auto&, auto& res) { res.set_redirect("/echo", 303); });
+    first_->Get("/loop", [](const auto&, auto& res) { res.set_redirect("/loop", 302); });
+    first_->Get("/big", [](const auto&, auto& res) { res.set_content(std::string(4096, 'x'), "text/plain"); });
+    first_->Get("/slow", [](const auto&, auto& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      res.set_content("late", "text/plain");
+    });
+    first_->Get("/missing", [](const auto&, auto& res) {
+      res.status = 404;
+      res.set_content(R"({"error":{"code":"NOT_FOUND"}})", "application/json");
+    });
+    threads_.emplace_back([this] { first_->listen_after_bind(); });
+    threads_.emplace_back([this] { second_->listen_after_bind(); });
+  }
+
+  void TearDown() override {
+    first_->stop();
+    second_->stop();
+    for (auto& t : threads_) t.join();
+  }
+
+  std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(first_port_) + path; }
+
+  Result<HttpResponse> fetch(HttpRequest request) {
+    std::atomic<bool> cancelled{false};
+    auto https_only = [](const std::string& u) { return u.starts_with("https://"); };
+    return perform_http(std::move(request), cancelled, https_only, options_);
+  }
+
+  static nlohmann::json seen(const Result<HttpResponse>& r) { return nlohmann::json::parse(r.value().body); }
+
+  testing::TempFolder folder_;
+  testing::TestTls tls_;
+  HttpOptions options_;
+  std::unique_ptr<httplib::SSLServer> first_;
+  std::unique_ptr<httplib::SSLServer> second_;
+  int first_port_ = 0;
+  int second_port_ = 0;
+  std::vector<std::thread> threads_;
+};
+
+HttpRequest get(std::string url) {
+  HttpRequest request;
+  request.url = std::move(url);
+  request.headers = {{"Authorization", "Bearer token-1"}, {"X-Device-Id", "d-1"}};
+  return request;
+}
+
+TEST_F(HttpClientTest, CredentialsFollowARedirectOnlyWithinTheOrigin) {
+  auto same = fetch(get(url("/same-origin")));
+  ASSERT_TRUE(same.ok()) << same.error();
+  EXPECT_EQ(seen(same)["authorization"], "Bearer token-1");
+  EXPECT_EQ(same.value().url, url("/echo"));
+
+  auto other = fetch(get(url("/other-origin")));
+  ASSERT_TRUE(other.ok()) << other.error();
+  EXPECT_EQ(other.value().status, 200);
+  EXPECT_EQ(seen(other)["authorization"], "");
+}
+
+TEST_F(HttpClientTest, RedirectsOutsideTheScopeOrWithoutEndAreRefused) {
+  auto plain = fetch(get(url("/to-plain-http")));
+  ASSERT_FALSE(plain.ok());
+  EXPECT_EQ(plain.error(), "http://127.0.0.1:1/echo is outside the allowed scope");
+
+  auto loop = fetch(get(url("/loop")));
+  ASSERT_FALSE(loop.ok());
+  EXPECT_EQ(loop.error(), "too many redirects from " + url("/loop"));
+}
+
+TEST_F(HttpClientTest, SeeOtherContinuesAsGetWithoutTheBody) {
+  HttpRequest post = get(url("/see-other"));
+  post.method = "POST";
+  post.body = R"({"a":1})";
+  post.headers.emplace_back("Content-Type", "application/json");
+  auto answer = fetch(post);
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_EQ(seen(answer)["method"], "GET");
+  EXPECT_EQ(seen(answer)["body"], "");
+}
+
+TEST_F(HttpClientTest, MultipartFormCarriesTextAndFileParts) {
+  HttpRequest post = get(url("/echo"));
+  post.method = "POST";
+  post.multipart = {{"title", "Cannot connect", std::nullopt, ""},
+                    {"image", std::string("\x89PNG\0bytes", 10), "shot.png", "image/png"}};
+  auto answer = fetch(post);
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  auto parts = seen(answer)["parts"];
+  EXPECT_EQ(parts["title"]["hex"], "43616e6e6f7420636f6e6e656374");  // "Cannot connect"
+  EXPECT_EQ(parts["image"]["filename"], "shot.png");
+  EXPECT_EQ(parts["image"]["type"], "image/png");
+  EXPECT_EQ(parts["image"]["hex"], "89504e47006279746573");  // the NUL byte survives
+}
+
+TEST_F(HttpClientTest, ErrorAnswersAreAnswersAndLimitsAreFailures) {
+  auto missing = fetch(get(url("/missing")));
+  ASSERT_TRUE(missing.ok());
+  EXPECT_EQ(missing.value().status, 404);
+
+  options_.max_body_bytes = 1000;
+  auto big = fetch(get(url("/big")));
+  ASSERT_FALSE(big.ok());
+  EXPECT_EQ(big.error(), "the answer from " + url("/big") + " is larger than 1000 bytes");
+}
+
+TEST_F(HttpClientTest, UntrustedCertificateFails) {
+  options_.extra_ca_file.reset();
+  auto answer = fetch(get(url("/echo")));
+  ASSERT_FALSE(answer.ok());
+  EXPECT_TRUE(answer.error().starts_with("request to " + url("/echo") + " failed: ")) << answer.error();
+}
+
+TEST_F(HttpClientTest, CancellationEndsARunningRequest) {
+  std::atomic<bool> cancelled{false};
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancelled = true;
+  });
+  auto start = std::chrono::steady_clock::now();
+  auto answer = perform_http(
+      get(url("/slow")), cancelled, [](const auto&) { return true; }, options_);
+  canceller.join();
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), "request cancelled");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
+}
+
+TEST(UrlOrigin, MakesDefaultPortsExplicit) {
+  EXPECT_EQ(url_origin("https://api.example/x?y"), "https://api.example:443");
+  EXPECT_EQ(url_origin("https://api.example:443/"), "https://api.example:443");
+  EXPECT_EQ(url_origin("http://api.example/"), "http://api.example:80");
+  EXPECT_NE(url_origin("https://api.example:8443/"), url_origin("https://api.example/"));
+  EXPECT_EQ(url_origin("not a url"), "");
+}
+
+}  // namespace
+}  // namespace halvicor::plugins
