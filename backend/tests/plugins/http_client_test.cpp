@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "support/temp_folder.hpp"
-#include "support/test_tls.hpp"
+#include "support/https_server.hpp"
 
 namespace halvicor::plugins {
 namespace {
@@ -17,10 +17,9 @@ namespace {
 class HttpClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    tls_ = testing::make_test_tls(folder_.path());
-    options_.extra_ca_file = tls_.ca_cert.string();
+    options_.extra_ca_file = pki_.ca_file.string();
     for (auto* server : {&first_, &second_}) {
-      *server = std::make_unique<httplib::SSLServer>(tls_.server_cert.c_str(), tls_.server_key.c_str());
+      *server = std::make_unique<httplib::SSLServer>(pki_.certificate_file.c_str(), pki_.key_file.c_str());
     }
     first_port_ = first_->bind_to_any_port("127.0.0.1");
     second_port_ = second_->bind_to_any_port("127.0.0.1");
@@ -75,7 +74,7 @@ class HttpClientTest : public ::testing::Test {
   static nlohmann::json seen(const Result<HttpResponse>& r) { return nlohmann::json::parse(r.value().body); }
 
   testing::TempFolder folder_;
-  testing::TestTls tls_;
+  testing::TestPki pki_{folder_.path()};
   HttpOptions options_;
   std::unique_ptr<httplib::SSLServer> first_;
   std::unique_ptr<httplib::SSLServer> second_;
