@@ -48,3 +48,8 @@ set_property(SOURCE ${HALVICOR_SRC}/tunnel/installer_address.cpp APPEND PROPERTY
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
   target_compile_definitions(halvicor_core PUBLIC HALVICOR_TEST_HOOKS)
 endif()
+
+if(WIN32)
+  # File version resources of the tunnel SDK.
+  target_link_libraries(halvicor_core PUBLIC version)
+endif()

@@ -10,7 +10,7 @@ namespace halvicor {
 template <class T>
 class Result {
  public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  Result(T success) : state_(std::in_place_index<0>, std::move(success)) {}  // NOLINT(google-explicit-constructor)
 
   static Result failure(std::string text) { return Result(Failure{std::move(text)}); }
 

@@ -6,6 +6,7 @@
 #include "app/poisonable_mutex.hpp"
 #include "proxy/system_proxy.hpp"
 #include "proxy/xray_process.hpp"
+#include "tunnel/sdk_library.hpp"
 
 namespace halvicor {
 
@@ -18,6 +19,8 @@ struct SdkInner {
   std::optional<proxy::XrayProcess> xray;
   // The system proxy values saved before the proxy engine changed them.
   std::optional<proxy::ProxySnapshot> saved_proxy;
+  // The loaded tunnel SDK; stays loaded to the end of the process.
+  std::optional<tunnel::SdkLibrary> sdk;
 };
 
 using SdkState = PoisonableMutex<SdkInner>;

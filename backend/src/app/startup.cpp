@@ -7,6 +7,7 @@
 #include "log/core_log.hpp"
 #include "platform/path_text.hpp"
 #include "platform/process_info.hpp"
+#include "tunnel/sdk_discovery.hpp"
 
 namespace halvicor {
 
@@ -30,6 +31,15 @@ void begin_startup() {
   append_core_log(start_banner());
 }
 
-void setup_hook(const std::shared_ptr<AppHandle>& app, SdkState& /*state*/) { set_global_app_handle(app); }
+void setup_hook(const std::shared_ptr<AppHandle>& app, SdkState& state) {
+  set_global_app_handle(app);
+  {
+    // Held for the whole search and load; a failure is not one of the hook.
+    auto inner = state.lock();
+    auto loaded = tunnel::load_sdk_library();
+    append_core_log(loaded.ok() ? "sdk loaded from " + loaded.value().path() : "sdk not loaded: " + loaded.error());
+    tunnel::store_sdk_load(*inner, std::move(loaded));
+  }
+}
 
 }  // namespace halvicor

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace halvicor {
+
+// Each maximal ill-formed subsequence becomes one U+FFFD (the Unicode
+// "maximal subpart" practice), so text from outside is always valid UTF-8.
+std::string utf8_lossy(std::string_view bytes);
+
+bool is_valid_utf8(std::string_view bytes) noexcept;
+
+// Removes leading and trailing characters of the Unicode White_Space property
+// (tab to carriage return, space, U+0085, U+00A0, U+1680, U+2000 to U+200A,
+// U+2028, U+2029, U+202F, U+205F, U+3000). Invalid bytes are not white space.
+std::string_view trim_unicode(std::string_view text) noexcept;
+
+// UTF-8 to UTF-16; invalid input becomes U+FFFD as in utf8_lossy.
+std::u16string utf8_to_utf16(std::string_view text);
+
+// Only the letters A to Z change.
+std::string ascii_lower(std::string_view text);
+
+}  // namespace halvicor

@@ -1,0 +1,89 @@
+#include "tunnel/tunnel_settings.hpp"
+
+#include <array>
+
+#include "app/utf8_text.hpp"
+
+namespace halvicor::tunnel {
+namespace {
+
+std::optional<std::string> join_with_commas(const std::vector<std::string_view>& entries) {
+  if (entries.empty()) return std::nullopt;
+  std::string joined;
+  for (auto entry : entries) {
+    if (!joined.empty()) joined.push_back(',');
+    joined.append(entry);
+  }
+  return joined;
+}
+
+}  // namespace
+
+std::optional<AmneziaConfig> merge_junk_settings(const JunkConfig& junk, const AmneziaConfig& from_text) {
+  const std::array<std::pair<std::size_t, const std::optional<std::uint32_t>*>, 4> slots{{
+      {AmneziaConfig::kJc, &junk.jc},
+      {AmneziaConfig::kJmin, &junk.jmin},
+      {AmneziaConfig::kJmax, &junk.jmax},
+      {AmneziaConfig::kJd, &junk.jd},
+  }};
+  AmneziaConfig merged;
+  for (const auto& [slot, asked] : slots) {
+    if (from_text.slots[slot]) {
+      merged.slots[slot] = from_text.slots[slot];
+    } else if (junk.enabled && *asked) {
+      merged.slots[slot] = std::to_string(**asked);
+    }
+  }
+  if (merged.empty()) return std::nullopt;
+  return merged;
+}
+
+AppLists resolve_app_lists(const SplitTunnel& split, const ExtraConfig& from_text) {
+  switch (split.mode) {
+    case SplitMode::Allow:
+      return {join_entries(split.apps), std::nullopt};
+    case SplitMode::Disallow:
+      return {std::nullopt, join_entries(split.apps)};
+    case SplitMode::All:
+      break;
+  }
+  if (from_text.allowed_apps) return {from_text.allowed_apps, std::nullopt};
+  return {std::nullopt, from_text.disallowed_apps};
+}
+
+std::optional<std::string> collect_excluded_ips(const std::vector<std::string>& excluded_ips,
+                                                const ExtraConfig& from_text) {
+  std::vector<std::string_view> entries;
+  auto add = [&entries](std::string_view entry) {
+    if (entry.empty()) return;
+    if (!entries.empty() && entries.back() == entry) return;
+    entries.push_back(entry);
+  };
+  for (const auto& entry : excluded_ips) add(trim_unicode(entry));
+  if (from_text.disallowed_ips) {
+    std::string_view rest = *from_text.disallowed_ips;
+    while (true) {
+      auto comma = rest.find(',');
+      add(rest.substr(0, comma));
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+  }
+  return join_with_commas(entries);
+}
+
+std::optional<std::string> join_entries(const std::vector<std::string>& entries) {
+  std::vector<std::string_view> kept;
+  for (const auto& entry : entries) {
+    auto trimmed = trim_unicode(entry);
+    if (!trimmed.empty()) kept.push_back(trimmed);
+  }
+  return join_with_commas(kept);
+}
+
+std::string first_address_ip(std::string_view address) {
+  auto first = address.substr(0, address.find(','));
+  return std::string(trim_unicode(first.substr(0, first.find('/'))));
+}
+
+}  // namespace halvicor::tunnel
