@@ -123,7 +123,7 @@ TEST_F(DispatcherTest, LogFilePathAndOpeners) {
 }
 
 TEST_F(DispatcherTest, CommandsWithoutBodiesYetSayWhich) {
-  for (auto name : {"disconnect", "sdk_status", "xray_status", "relaunch"}) {
+  for (auto name : {"disconnect", "xray_status", "relaunch"}) {
     auto reply = call(name);
     ASSERT_TRUE(reply && !reply->ok()) << name;
     EXPECT_EQ(reply->error(), std::string("not implemented: ") + name);
