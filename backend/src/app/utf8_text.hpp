@@ -19,6 +19,9 @@ std::string_view trim_unicode(std::string_view text) noexcept;
 // UTF-8 to UTF-16; invalid input becomes U+FFFD as in utf8_lossy.
 std::u16string utf8_to_utf16(std::string_view text);
 
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf16_to_utf8(std::u16string_view text);
+
 // Only the letters A to Z change.
 std::string ascii_lower(std::string_view text);
 
