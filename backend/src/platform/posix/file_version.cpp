@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <system_error>
 #include <fstream>
 #include <vector>
 
@@ -23,9 +24,12 @@ std::uint32_t little_endian_word(const unsigned char* bytes) {
 
 // Linux has no version resources: the first record found anywhere in the file stands in for one.
 std::optional<FileVersion> read_file_version(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<unsigned char> content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
   auto found = std::search(content.begin(), content.end(), kSignature.begin(), kSignature.end());
   if (found == content.end()) return std::nullopt;
   auto offset = static_cast<std::size_t>(found - content.begin());
