@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "support/log_messages.hpp"
 #include "support/scoped_env.hpp"
+#include "support/temp_folder.hpp"
 #include "tunnel/sdk_library.hpp"
 
 namespace halvicor::testing {
@@ -38,6 +42,23 @@ class SdkJournal {
  private:
   std::filesystem::path file_;
   ScopedEnv env_;
+};
+
+// A log file, a call journal and script variables of the test's own.
+class SdkCallTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  SdkJournal journal{folder.path() / "sdk-journal.jsonl"};
+  ScopedEnv script;
+
+  // The messages the program logged so far that begin with `prefix`.
+  [[nodiscard]] std::vector<std::string> logged(std::string_view prefix = "") const {
+    std::vector<std::string> out;
+    for (auto& message : log_messages(folder.path() / "pelvane-vpn-core.log")) {
+      if (message.starts_with(prefix)) out.push_back(std::move(message));
+    }
+    return out;
+  }
 };
 
 }  // namespace halvicor::testing
