@@ -95,13 +95,12 @@ using LogCallback = void (*)(const char* text);
 using EventCallback = void (*)(const SdkEventRecord* record);
 
 // Exports, looked up as prefix + name ("wgb_" or "wgbp_"); booleans travel as one byte.
-using GetHandleExFn = void* (*)(LogCallback log, std::int32_t level, EventCallback event, void* context,
-                                bool flag);
+using GetHandleExFn = void* (*)(LogCallback log, std::int32_t level, EventCallback event, void* context, bool flag);
 using CreateTunnelExFn = std::int32_t (*)(void* handle, const char16_t* name, const SdkInterface* iface,
                                           const SdkPeer* peer, const SdkExtra* extra);
 using SetNetworkLockModeFn = std::int32_t (*)(void* handle, bool enabled);
 using HandleResultFn = std::int32_t (*)(void* handle);  // start_tunnel, drop_all_tcp_sockets, get_tunnel_active
-using HandleOnlyFn = void (*)(void* handle);             // stop_tunnel, release_handle
+using HandleOnlyFn = void (*)(void* handle);            // stop_tunnel, release_handle
 using DropTunnelFn = void (*)(void* handle, bool preserve);
 using GetTunnelStateFn = SdkTunnelState (*)(void* handle);
 // The one export without a prefix: wg_reset_network_lock.

@@ -57,10 +57,9 @@ Result<SdkHandle> SdkLibrary::get_handle_ex(Mode mode) const {
 }
 
 Result<Unit> SdkLibrary::set_network_lock_mode(Mode mode, const SdkHandle& handle, bool enabled) const {
-  return call_for_result<sdk_abi::SetNetworkLockModeFn>(*library_, mode, "set_network_lock_mode",
-                                                        fmt::format(" enabled={}", flag_text(enabled)),
-                                                        "failed to set network lock (kill switch) mode",
-                                                        handle.get(), enabled);
+  return call_for_result<sdk_abi::SetNetworkLockModeFn>(
+      *library_, mode, "set_network_lock_mode", fmt::format(" enabled={}", flag_text(enabled)),
+      "failed to set network lock (kill switch) mode", handle.get(), enabled);
 }
 
 Result<Unit> SdkLibrary::start_tunnel(Mode mode, const SdkHandle& handle) const {
@@ -79,8 +78,7 @@ void SdkLibrary::stop_tunnel(Mode mode, const SdkHandle& handle) const {
 
 void SdkLibrary::drop_tunnel(Mode mode, const SdkHandle& handle, bool preserve) const {
   call_ignoring_result<sdk_abi::DropTunnelFn>(*library_, mode, "drop_tunnel",
-                                              fmt::format(" preserve={}", flag_text(preserve)), handle.get(),
-                                              preserve);
+                                              fmt::format(" preserve={}", flag_text(preserve)), handle.get(), preserve);
 }
 
 void SdkLibrary::release_handle(Mode mode, const SdkHandle& handle) const {

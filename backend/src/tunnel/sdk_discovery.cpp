@@ -92,9 +92,9 @@ Result<SdkLibrary> load_sdk_library_from(const std::vector<fs::path>& candidates
       return SdkLibrary(candidate, std::move(*library));
     }
     const bool reported = std::get<platform::SystemFailure>(opened) == platform::SystemFailure::reported;
-    failures.push_back(fmt::format("{}: {}", candidate_text(candidate),
-                                   reported ? "LoadLibraryExW failed"
-                                            : "LoadLibraryExW failed, but system did not report the error"));
+    failures.push_back(
+        fmt::format("{}: {}", candidate_text(candidate),
+                    reported ? "LoadLibraryExW failed" : "LoadLibraryExW failed, but system did not report the error"));
     found_a_file = found_a_file || absolute;
   }
   if (found_a_file) {
@@ -103,7 +103,9 @@ Result<SdkLibrary> load_sdk_library_from(const std::vector<fs::path>& candidates
   return Result<SdkLibrary>::failure("WireSock Secure Connect is not installed (no wgbooster.dll found)");
 }
 
-Result<SdkLibrary> load_sdk_library() { return load_sdk_library_from(sdk_load_candidates(current_sdk_search_places())); }
+Result<SdkLibrary> load_sdk_library() {
+  return load_sdk_library_from(sdk_load_candidates(current_sdk_search_places()));
+}
 
 void store_sdk_load(SdkInner& inner, Result<SdkLibrary> loaded) {
   if (loaded.ok()) {

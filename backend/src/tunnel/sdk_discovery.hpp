@@ -15,9 +15,9 @@ inline constexpr std::string_view kSdkFileName = "wgbooster.dll";
 
 // Where the SDK may be, as the environment and the system tell it at one moment.
 struct SdkSearchPlaces {
-  std::optional<std::filesystem::path> sdk_dll;             // WIRESOCK_SDK_DLL
-  std::vector<std::filesystem::path> program_files;         // ProgramFiles, ProgramW6432, ProgramFiles(x86): those set
-  std::filesystem::path fixed_program_files;                // the system's default folder for programs
+  std::optional<std::filesystem::path> sdk_dll;            // WIRESOCK_SDK_DLL
+  std::vector<std::filesystem::path> program_files;        // ProgramFiles, ProgramW6432, ProgramFiles(x86): those set
+  std::filesystem::path fixed_program_files;               // the system's default folder for programs
   std::optional<std::filesystem::path> executable_folder;  // none when the system cannot tell
 };
 

@@ -108,7 +108,8 @@ Result<SdkTunnelRecords> SdkTunnelRecords::build(std::string_view name, const In
   rec_extra.allowed_apps = convert.wide_list(settings.allowed_apps);
   rec_extra.disallowed_apps = convert.wide_list(settings.disallowed_apps);
   if (amnezia) {
-    for (std::size_t slot = 0; slot < sdk_abi::kJunkSlots; ++slot) ifc.junk[slot] = convert.optional(amnezia->slots[slot]);
+    for (std::size_t slot = 0; slot < sdk_abi::kJunkSlots; ++slot)
+      ifc.junk[slot] = convert.optional(amnezia->slots[slot]);
   }
   records.name_ = convert.wide_text(name);
   if (!convert.ok()) return Result<SdkTunnelRecords>::failure(convert.failure());

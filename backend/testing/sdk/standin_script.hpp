@@ -31,7 +31,6 @@ std::int64_t scripted_result(std::string_view export_name, std::int64_t fallback
 std::optional<sdk_abi::SdkTunnelState> scripted_state();
 
 // Calls the callbacks as scripted for this export; returns once they have all run.
-void fire_scripted_callbacks(std::string_view export_name, sdk_abi::LogCallback log,
-                             sdk_abi::EventCallback event);
+void fire_scripted_callbacks(std::string_view export_name, sdk_abi::LogCallback log, sdk_abi::EventCallback event);
 
 }  // namespace halvicor::standin

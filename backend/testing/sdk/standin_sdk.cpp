@@ -70,11 +70,14 @@ std::int32_t finish(const std::string& name, void* handle, Entry entry, std::int
   return result;
 }
 
-void* get_handle_ex(Family family, LogCallback log, std::int32_t level, EventCallback event, void* context,
-                    bool flag) {
+void* get_handle_ex(Family family, LogCallback log, std::int32_t level, EventCallback event, void* context, bool flag) {
   const auto name = export_name(family, "get_handle_ex");
-  Entry entry{{"call", name}, {"level", level}, {"context", pointer_text(context)}, {"flag", flag},
-              {"log_callback", log != nullptr}, {"event_callback", event != nullptr}};
+  Entry entry{{"call", name},
+              {"level", level},
+              {"context", pointer_text(context)},
+              {"flag", flag},
+              {"log_callback", log != nullptr},
+              {"event_callback", event != nullptr}};
   fire_scripted_callbacks(name, log, event);
   if (scripted_result(name, 1) == 0) {
     entry["handle"] = pointer_text(nullptr);
@@ -129,9 +132,12 @@ std::int32_t create_tunnel_ex(Family family, void* handle, const char16_t* name,
   Entry entry{{"call", call}, {"handle", pointer_text(handle)}, {"name", text_or_null(name)}};
   auto violations = violations_of(name, iface, peer, extra);
   if (iface != nullptr && peer != nullptr && extra != nullptr) {
-    entry["interface"] = {{"private_key", text_or_null(iface->private_key)}, {"address", text_or_null(iface->address)},
-                          {"dns", text_or_null(iface->dns)},                 {"mtu", text_or_null(iface->mtu)},
-                          {"listen_port", text_or_null(iface->listen_port)}, {"junk", junk_slots(*iface)}};
+    entry["interface"] = {{"private_key", text_or_null(iface->private_key)},
+                          {"address", text_or_null(iface->address)},
+                          {"dns", text_or_null(iface->dns)},
+                          {"mtu", text_or_null(iface->mtu)},
+                          {"listen_port", text_or_null(iface->listen_port)},
+                          {"junk", junk_slots(*iface)}};
     entry["peer"] = {{"public_key", text_or_null(peer->public_key)},
                      {"preshared_key", text_or_null(peer->preshared_key)},
                      {"allowed_ips", text_or_null(peer->allowed_ips)},
@@ -243,11 +249,11 @@ std::int32_t reset_network_lock() {
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 
 // Both families of one export, each forwarding to the same body.
-#define STANDIN_FAMILIES(ret, name, params, ...)                                                    \
-  STANDIN_EXPORT ret wgb_##name params {                                                            \
+#define STANDIN_FAMILIES(ret, name, params, ...)                                                   \
+  STANDIN_EXPORT ret wgb_##name params {                                                           \
     return halvicor::standin::name(halvicor::standin::Family::kernel __VA_OPT__(, ) __VA_ARGS__);  \
-  }                                                                                                 \
-  STANDIN_EXPORT ret wgbp_##name params {                                                           \
+  }                                                                                                \
+  STANDIN_EXPORT ret wgbp_##name params {                                                          \
     return halvicor::standin::name(halvicor::standin::Family::adapter __VA_OPT__(, ) __VA_ARGS__); \
   }
 
@@ -258,8 +264,9 @@ using halvicor::sdk_abi::SdkInterface;
 using halvicor::sdk_abi::SdkPeer;
 using halvicor::sdk_abi::SdkTunnelState;
 
-STANDIN_FAMILIES(void*, get_handle_ex, (LogCallback log, std::int32_t level, EventCallback event, void* context, bool flag),
-                 log, level, event, context, flag)
+STANDIN_FAMILIES(void*, get_handle_ex,
+                 (LogCallback log, std::int32_t level, EventCallback event, void* context, bool flag), log, level,
+                 event, context, flag)
 STANDIN_FAMILIES(std::int32_t, create_tunnel_ex,
                  (void* handle, const char16_t* name, const SdkInterface* iface, const SdkPeer* peer,
                   const SdkExtra* extra),

@@ -32,7 +32,8 @@ TEST_F(SetupHookTest, AFailedLoadIsLoggedAndKeptButStartsTheProgram) {
   auto inner = state.lock();
   EXPECT_FALSE(inner->sdk);
   EXPECT_EQ(inner->sdk_error, "WireSock Secure Connect is not installed (no wgbooster.dll found)");
-  EXPECT_EQ(logged("sdk "), (Lines{"sdk not loaded: WireSock Secure Connect is not installed (no wgbooster.dll found)"}));
+  EXPECT_EQ(logged("sdk "),
+            (Lines{"sdk not loaded: WireSock Secure Connect is not installed (no wgbooster.dll found)"}));
 }
 
 }  // namespace

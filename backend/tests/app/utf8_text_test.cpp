@@ -36,11 +36,11 @@ TEST(Utf8Lossy, EachMaximalIllFormedSubpartBecomesOneReplacement) {
 TEST(TrimUnicode, RemovesUnicodeWhiteSpaceOnly) {
   const std::pair<std::string, std::string> cases[] = {
       {"  value\t\r\n", "value"},
-      {"\xC2\xA0value\xE3\x80\x80", "value"},             // no-break space, ideographic space
-      {"\xE2\x80\xA8 a b \x0B\x0C", "a b"},               // line separator, vertical tab, form feed
+      {"\xC2\xA0value\xE3\x80\x80", "value"},                  // no-break space, ideographic space
+      {"\xE2\x80\xA8 a b \x0B\x0C", "a b"},                    // line separator, vertical tab, form feed
       {"\xEF\xBB\xBF[Interface]", "\xEF\xBB\xBF[Interface]"},  // a byte-order mark is not white space
-      {"\xE2\x80\x8Bvalue", "\xE2\x80\x8Bvalue"},         // nor is a zero-width space
-      {" \xFF ", "\xFF"},                                  // invalid bytes are not white space
+      {"\xE2\x80\x8Bvalue", "\xE2\x80\x8Bvalue"},              // nor is a zero-width space
+      {" \xFF ", "\xFF"},                                      // invalid bytes are not white space
       {" \t ", ""},
       {"", ""},
   };
@@ -53,7 +53,9 @@ TEST(Utf16Conversion, RoundTripsAndReplacesWhatCannotBeEncoded) {
   EXPECT_EQ(wide.size(), 8U + 9U + 2U);
   EXPECT_EQ(utf16_to_utf8(wide), text);
   EXPECT_EQ(utf8_to_utf16("a\xFF"), u"a\uFFFD");
-  EXPECT_EQ(utf16_to_utf8(std::u16string{u'a', char16_t(0xD800), u'b'}), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(utf16_to_utf8(std::u16string{u'a', char16_t(0xD800), u'b'}),
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/log_messages.hpp"
 #include "support/scoped_env.hpp"

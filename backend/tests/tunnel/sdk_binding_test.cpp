@@ -22,8 +22,8 @@ class SdkBindingTest : public testing::SdkCallTest {
   SdkHandle bring_up(const SdkLibrary& sdk, Mode mode) {
     auto handle = sdk.get_handle_ex(mode);
     EXPECT_TRUE(handle.ok()) << handle.error();
-    EXPECT_TRUE(sdk.create_sdk_tunnel(mode, handle.value(), "Halvicor", kInterface, kPeer, std::nullopt, std::nullopt)
-                    .ok());
+    EXPECT_TRUE(
+        sdk.create_sdk_tunnel(mode, handle.value(), "Halvicor", kInterface, kPeer, std::nullopt, std::nullopt).ok());
     EXPECT_TRUE(sdk.set_network_lock_mode(mode, handle.value(), true).ok());
     EXPECT_TRUE(sdk.start_tunnel(mode, handle.value()).ok());
     EXPECT_TRUE(sdk.drop_all_tcp_sockets(mode, handle.value()).ok());
@@ -123,7 +123,8 @@ TEST_F(SdkBindingTest, OnlyResultOneIsSuccess) {
     ASSERT_FALSE(result.ok()) << c.export_name << " " << c.scripted;
     EXPECT_EQ(result.error(), c.failure);
     const auto last = logged("ffi: ").back();
-    EXPECT_TRUE(last.starts_with(std::string("ffi: <- ") + c.export_name) && last.ends_with(std::string(" = ") + c.scripted))
+    EXPECT_TRUE(last.starts_with(std::string("ffi: <- ") + c.export_name) &&
+                last.ends_with(std::string(" = ") + c.scripted))
         << last;
     tear_down(sdk, Mode::Kernel, handle.value());
   }
@@ -147,8 +148,8 @@ TEST_F(SdkBindingTest, ResettingTheNetworkLockHasNoPrefixAndNoLogLines) {
 
 TEST_F(SdkBindingTest, ANullHandleNamesTheHandleKind) {
   auto sdk = load_standin_sdk();
-  for (auto [mode, prefix, kind] : {std::tuple{Mode::Kernel, "wgb_", "transparent"},
-                                    std::tuple{Mode::Adapter, "wgbp_", "tunnel-adapter"}}) {
+  for (auto [mode, prefix, kind] :
+       {std::tuple{Mode::Kernel, "wgb_", "transparent"}, std::tuple{Mode::Adapter, "wgbp_", "tunnel-adapter"}}) {
     script.set(std::string("HALVICOR_SDK_RESULT_") + prefix + "get_handle_ex", "0");
     auto handle = sdk.get_handle_ex(mode);
     ASSERT_FALSE(handle.ok());
@@ -204,8 +205,7 @@ TEST_F(SdkBindingTest, AMissingExportFailsOnlyTheCallsWhoseResultMatters) {
     EXPECT_EQ(logged().size(), lines_before) << c.variant << ": a missing export writes no ffi line";
     EXPECT_EQ(journal.calls().size(), calls_before) << c.variant;
     // The other family is still there: no fallback either way, and nothing else is affected.
-    EXPECT_TRUE(resolve_sdk_symbol(sdk.library(), Mode::Adapter, std::string(c.variant).substr(12)).ok())
-        << c.variant;
+    EXPECT_TRUE(resolve_sdk_symbol(sdk.library(), Mode::Adapter, std::string(c.variant).substr(12)).ok()) << c.variant;
   }
 }
 
@@ -216,9 +216,9 @@ TEST_F(SdkBindingTest, TearingDownWithoutStopStillDropsAndReleases) {
   auto calls = journal.calls();
   EXPECT_EQ(Lines(calls.end() - 2, calls.end()), (Lines{"wgb_drop_tunnel", "wgb_release_handle"}));
   auto lines = logged("ffi: ");
-  EXPECT_EQ(Lines(lines.end() - 4, lines.end()), (Lines{"ffi: -> wgb_drop_tunnel preserve=false",
-                                                        "ffi: <- wgb_drop_tunnel", "ffi: -> wgb_release_handle",
-                                                        "ffi: <- wgb_release_handle"}));
+  EXPECT_EQ(Lines(lines.end() - 4, lines.end()),
+            (Lines{"ffi: -> wgb_drop_tunnel preserve=false", "ffi: <- wgb_drop_tunnel", "ffi: -> wgb_release_handle",
+                   "ffi: <- wgb_release_handle"}));
 }
 
 TEST_F(SdkBindingTest, AMissingHandleExportDoesNotFallBackToTheOtherFamily) {

@@ -36,9 +36,9 @@ TEST_F(SdkCallbackTest, OnlyEventTypesZeroAndOneAreLoggedButAllAreEmitted) {
   for (const auto& record : records) forward_sdk_event(&app, &record);
   forward_sdk_event(nullptr, &records[0]);
   forward_sdk_event(&app, nullptr);
-  EXPECT_EQ(logged("sdk-"), (Lines{"sdk-event: type=0 status=7 data=1",
-                                   "sdk-event: type=1 status=0 data=18446744073709551615",
-                                   "sdk-event: type=0 status=7 data=1"}));
+  EXPECT_EQ(logged("sdk-"),
+            (Lines{"sdk-event: type=0 status=7 data=1", "sdk-event: type=1 status=0 data=18446744073709551615",
+                   "sdk-event: type=0 status=7 data=1"}));
   ASSERT_EQ(app.emitted.size(), 3U);
   EXPECT_EQ(app.emitted[2].event, "wg://event");
   EXPECT_EQ(to_json_text(app.emitted[1].payload), R"({"data":18446744073709551615,"event_type":1,"status":0})");
@@ -61,9 +61,9 @@ TEST_F(SdkCallbackTest, CallbacksFromTheSdksThreadNeedNoLockAndReachThePage) {
     ASSERT_TRUE(handle.ok());
     const InterfaceConfig iface{"k", "10.8.0.2/32", std::nullopt, std::nullopt, std::nullopt};
     const PeerConfig peer{"p", "0.0.0.0/0", "e:1", std::nullopt, std::nullopt};
-    ASSERT_TRUE(inner->sdk->create_sdk_tunnel(Mode::Kernel, handle.value(), "Halvicor", iface, peer, std::nullopt,
-                                              std::nullopt)
-                    .ok());
+    ASSERT_TRUE(
+        inner->sdk->create_sdk_tunnel(Mode::Kernel, handle.value(), "Halvicor", iface, peer, std::nullopt, std::nullopt)
+            .ok());
     ASSERT_TRUE(inner->sdk->start_tunnel(Mode::Kernel, handle.value()).ok());
     inner->sdk->release_handle(Mode::Kernel, handle.value());
   }
@@ -72,7 +72,8 @@ TEST_F(SdkCallbackTest, CallbacksFromTheSdksThreadNeedNoLockAndReachThePage) {
   ASSERT_NE(start, lines.end());
   EXPECT_EQ(Lines(start, start + 4), (Lines{"ffi: -> wgb_start_tunnel", "sdk-log: handshake \xEF\xBF\xBD sent",
                                             "sdk-event: type=1 status=2 data=3", "ffi: <- wgb_start_tunnel = 1"}));
-  EXPECT_EQ(journal.entries()[2], (json{{"callbacks", "wgb_start_tunnel"}, {"thread", "own"}, {"log", true}, {"events", 2}}));
+  EXPECT_EQ(journal.entries()[2],
+            (json{{"callbacks", "wgb_start_tunnel"}, {"thread", "own"}, {"log", true}, {"events", 2}}));
 
   ASSERT_EQ(app.emitted.size(), emitted_before + 3);
   EXPECT_EQ(app.emitted[emitted_before].event, "wg://log");

@@ -43,7 +43,8 @@ TEST_F(CreateTunnelTest, TheSdkReceivesEveryValueInItsRecord) {
   junk.slots[0] = "4";
   junk.slots[1] = "40";
   junk.slots[2] = "70";
-  ASSERT_TRUE(create(Mode::Adapter, SdkExtraSettings{"a.exe,b.exe", std::nullopt, "10.0.0.0/8", std::nullopt}, junk).ok());
+  ASSERT_TRUE(
+      create(Mode::Adapter, SdkExtraSettings{"a.exe,b.exe", std::nullopt, "10.0.0.0/8", std::nullopt}, junk).ok());
 
   const auto got = received();
   EXPECT_EQ(got["call"], "wgbp_create_tunnel_ex");
@@ -53,8 +54,9 @@ TEST_F(CreateTunnelTest, TheSdkReceivesEveryValueInItsRecord) {
                                     {"dns", "1.1.1.1"},
                                     {"mtu", "1280"},
                                     {"listen_port", "51820"},
-                                    {"junk", {"4", "40", "70", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}}}));
+                                    {"junk",
+                                     {"4", "40", "70", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr}}}));
   EXPECT_EQ(got["peer"], (json{{"public_key", "cHVibGlj"},
                                {"preshared_key", "cHNr"},
                                {"allowed_ips", "0.0.0.0/0"},
@@ -100,8 +102,9 @@ TEST_F(CreateTunnelTest, AFailedCreateShowsBothLines) {
   ASSERT_FALSE(created.ok());
   EXPECT_EQ(created.error(), "failed to create tunnel from supplied configuration");
   auto lines = logged("ffi: ");
-  EXPECT_EQ(lines[2], "ffi: -> wgb_create_tunnel_ex name=\"Halvicor\" extra.size=64 amnezia=false "
-                      "allowed_apps=None disallowed_apps=None ignored_ips=None");
+  EXPECT_EQ(lines[2],
+            "ffi: -> wgb_create_tunnel_ex name=\"Halvicor\" extra.size=64 amnezia=false "
+            "allowed_apps=None disallowed_apps=None ignored_ips=None");
   EXPECT_EQ(lines[3], "ffi: <- wgb_create_tunnel_ex = 0");
 }
 

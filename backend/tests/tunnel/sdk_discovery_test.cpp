@@ -37,7 +37,10 @@ TEST(SdkCandidates, OrderDuplicatesAndFallbacks) {
   const ListCase cases[] = {
       {"every place named",
        {"/custom/wgbooster.dll", {"/pf", "/pf/", "/pf86"}, "/pf", "/app"},
-       concat({{"/custom/wgbooster.dll"}, three_under("/pf"), three_under("/pf86"), {"/app/wgbooster.dll"},
+       concat({{"/custom/wgbooster.dll"},
+               three_under("/pf"),
+               three_under("/pf86"),
+               {"/app/wgbooster.dll"},
                {"wgbooster.dll"}}),
        concat({{"/custom/wgbooster.dll"}, three_under("/pf"), three_under("/pf/"), three_under("/pf86")})},
       {"no variables and no executable folder",
@@ -46,8 +49,10 @@ TEST(SdkCandidates, OrderDuplicatesAndFallbacks) {
        {}},
       {"the variable's path counts in the duplicate test; letters are not folded",
        {"/pf//WireSock Secure Connect/bin/wgbooster.dll", {"/PF"}, "/pf", std::nullopt},
-       concat({{"/pf//WireSock Secure Connect/bin/wgbooster.dll"}, three_under("/PF"),
-               {three_under("/pf")[1], three_under("/pf")[2]}, {"wgbooster.dll"}}),
+       concat({{"/pf//WireSock Secure Connect/bin/wgbooster.dll"},
+               three_under("/PF"),
+               {three_under("/pf")[1], three_under("/pf")[2]},
+               {"wgbooster.dll"}}),
        concat({{"/pf//WireSock Secure Connect/bin/wgbooster.dll"}, three_under("/PF")})},
       {"a relative variable is taken as it is, blanks included",
        {" wgbooster.dll", {}, "/opt", "/app"},
@@ -127,8 +132,8 @@ TEST_F(SdkLoadTest, AFileThatExistsButDoesNotLoadListsEveryAttempt) {
       .set("ProgramW6432", pf.string() + "/");
   auto loaded = load_sdk_library();
   ASSERT_FALSE(loaded.ok());
-  EXPECT_EQ(loaded.error(), "could not load wgbooster.dll (no-such-sdk.dll: LoadLibraryExW failed; " +
-                                broken.string() + ": LoadLibraryExW failed; " + unloadable.string() +
+  EXPECT_EQ(loaded.error(), "could not load wgbooster.dll (no-such-sdk.dll: LoadLibraryExW failed; " + broken.string() +
+                                ": LoadLibraryExW failed; " + unloadable.string() +
                                 ": LoadLibraryExW failed; wgbooster.dll: LoadLibraryExW failed)");
 }
 

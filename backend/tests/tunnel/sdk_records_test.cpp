@@ -1,10 +1,10 @@
 // The three records handed to create_tunnel_ex, read back at the offsets the SDK uses.
-#include "tunnel/sdk_tunnel_records.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+
+#include "tunnel/sdk_tunnel_records.hpp"
 
 namespace halvicor::tunnel {
 namespace {
@@ -60,8 +60,7 @@ struct RecordCase {
 
 TEST(SdkTunnelRecords, FieldsLandAtTheirOffsets) {
   const RecordCase cases[] = {
-      {"required texts and nothing else",
-       [](Input&) {},
+      {"required texts and nothing else", [](Input&) {},
        [](const SdkTunnelRecords& r) {
          const auto& ifc = r.interface_record();
          EXPECT_EQ(narrow_at(ifc, 0), "private-key=");
@@ -102,10 +101,13 @@ TEST(SdkTunnelRecords, FieldsLandAtTheirOffsets) {
        [](const SdkTunnelRecords& r) {
          EXPECT_EQ(pointer_at(r.interface_record(), 16), nullptr);
          EXPECT_EQ(pointer_at(r.peer_record(), 8), nullptr);
-         for (std::size_t offset = 8; offset < 64; offset += 8) EXPECT_EQ(pointer_at(r.extra_record(), offset), nullptr);
+         for (std::size_t offset = 8; offset < 64; offset += 8)
+           EXPECT_EQ(pointer_at(r.extra_record(), offset), nullptr);
        }},
       {"junk 4, 40, 70 without jd",
-       [](Input& in) { in.amnezia = junk({"4", "40", "70"}); },
+       [](Input& in) {
+         in.amnezia = junk({"4", "40", "70"});
+       },
        [](const SdkTunnelRecords& r) {
          EXPECT_EQ(narrow_at(r.interface_record(), 80), "4");
          EXPECT_EQ(narrow_at(r.interface_record(), 88), "40");
@@ -114,18 +116,21 @@ TEST(SdkTunnelRecords, FieldsLandAtTheirOffsets) {
            EXPECT_EQ(pointer_at(r.interface_record(), offset), nullptr) << offset;
          }
        }},
-      {"a present but empty junk slot is null",
-       [](Input& in) { in.amnezia = junk({""}); },
+      {"a present but empty junk slot is null", [](Input& in) { in.amnezia = junk({""}); },
        [](const SdkTunnelRecords& r) { EXPECT_EQ(pointer_at(r.interface_record(), 80), nullptr); }},
       {"allowed applications in UTF-16, excluded destinations in UTF-8 between them",
-       [](Input& in) { in.extra = SdkExtraSettings{"a.exe,\xC3\xA9.exe", std::nullopt, "10.0.0.0/8,1.2.3.4", std::nullopt}; },
+       [](Input& in) {
+         in.extra = SdkExtraSettings{"a.exe,\xC3\xA9.exe", std::nullopt, "10.0.0.0/8,1.2.3.4", std::nullopt};
+       },
        [](const SdkTunnelRecords& r) {
          EXPECT_EQ(wide_at(r.extra_record(), 8), u"a.exe,\u00E9.exe");
          EXPECT_EQ(narrow_at(r.extra_record(), 16), "10.0.0.0/8,1.2.3.4");
          EXPECT_EQ(pointer_at(r.extra_record(), 24), nullptr);
        }},
       {"disallowed applications at offset 24",
-       [](Input& in) { in.extra = SdkExtraSettings{std::nullopt, "b.exe", std::nullopt, std::nullopt}; },
+       [](Input& in) {
+         in.extra = SdkExtraSettings{std::nullopt, "b.exe", std::nullopt, std::nullopt};
+       },
        [](const SdkTunnelRecords& r) {
          EXPECT_EQ(pointer_at(r.extra_record(), 8), nullptr);
          EXPECT_EQ(wide_at(r.extra_record(), 24), u"b.exe");
@@ -166,7 +171,10 @@ TEST(SdkTunnelRecords, RejectionsComeInConversionOrder) {
          in.amnezia = junk({"\0"s});
        },
        "nul byte found in provided data at position: 5"},
-      {[](Input& in) { in.amnezia = junk({"4", "4\0"s}); }, "nul byte found in provided data at position: 1"},
+      {[](Input& in) {
+         in.amnezia = junk({"4", "4\0"s});
+       },
+       "nul byte found in provided data at position: 1"},
   };
   for (const auto& [change, expected] : cases) {
     Input in;

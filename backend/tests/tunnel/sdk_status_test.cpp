@@ -15,15 +15,19 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 json status(std::string installed_path, std::string version, bool outdated) {
-  return {{"installed", true},   {"version", std::move(version)}, {"path", std::move(installed_path)},
-          {"error", ""},         {"outdated", outdated},          {"mock", false},
-          {"installerAvailable", true}, {"arch", "x64"}};
+  return {{"installed", true},
+          {"version", std::move(version)},
+          {"path", std::move(installed_path)},
+          {"error", ""},
+          {"outdated", outdated},
+          {"mock", false},
+          {"installerAvailable", true},
+          {"arch", "x64"}};
 }
 
 json not_loaded(std::string found_path, std::string error) {
-  return {{"installed", false},  {"version", ""},      {"path", std::move(found_path)},
-          {"error", std::move(error)}, {"outdated", false}, {"mock", false},
-          {"installerAvailable", true}, {"arch", "x64"}};
+  return {{"installed", false}, {"version", ""}, {"path", std::move(found_path)}, {"error", std::move(error)},
+          {"outdated", false},  {"mock", false}, {"installerAvailable", true},    {"arch", "x64"}};
 }
 
 class SdkStatusTest : public ::testing::Test {
@@ -48,8 +52,8 @@ TEST_F(SdkStatusTest, LoadedLibraryReportsItsVersion) {
     const char* version;
     bool outdated;
   };
-  for (const auto& c : {Case{"", "2.4.22.1", false}, Case{"version-2.4.22.0", "2.4.22.0", true},
-                        Case{"unversioned", "", true}}) {
+  for (const auto& c :
+       {Case{"", "2.4.22.1", false}, Case{"version-2.4.22.0", "2.4.22.0", true}, Case{"unversioned", "", true}}) {
     {
       auto inner = state.lock();
       inner->sdk.emplace(testing::load_standin_sdk(c.variant));
@@ -73,8 +77,7 @@ TEST_F(SdkStatusTest, WithoutALibraryReportsTheFailureAndWhereAFileLies) {
   search.set("ProgramFiles", (folder.path() / "elsewhere").string()).set("ProgramW6432", pf.string());
   store_sdk_load(*state.lock(), load_sdk_library());
   const auto error = state.lock()->sdk_error;
-  EXPECT_TRUE(error.starts_with("could not load wgbooster.dll (" + file.string() + ": LoadLibraryExW failed"))
-      << error;
+  EXPECT_TRUE(error.starts_with("could not load wgbooster.dll (" + file.string() + ": LoadLibraryExW failed")) << error;
   EXPECT_EQ(reply(), not_loaded(file.string(), error));
 }
 
@@ -82,7 +85,8 @@ TEST_F(SdkStatusTest, TheStatusListTakesAnyEntryButNoFallbacks) {
   // A folder counts as found; the executable's folder and the fixed folder are not looked at.
   auto pf86 = folder.path() / "pf86";
   fs::create_directories(pf86 / "WireSock Secure Connect" / "wgbooster.dll");
-  search.set("ProgramFiles(x86)", pf86.string()).set("HALVICOR_EXECUTABLE_DIR", testing::standin_sdk_path().parent_path().string());
+  search.set("ProgramFiles(x86)", pf86.string())
+      .set("HALVICOR_EXECUTABLE_DIR", testing::standin_sdk_path().parent_path().string());
   EXPECT_EQ(reply()["path"], (pf86 / "WireSock Secure Connect" / "wgbooster.dll").string());
 
   search.set("WIRESOCK_SDK_DLL", (folder.path() / "named.dll").string());

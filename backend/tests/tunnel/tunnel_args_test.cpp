@@ -18,21 +18,47 @@ struct RejectCase {
 TEST(TunnelArgs, RejectionTexts) {
   const RejectCase cases[] = {
       {[] { read_json<JunkConfig>(json::object()); }, "missing field `enabled`"},
-      {[] { read_json<JunkConfig>({{"enabled", 1}}); }, "invalid type: integer `1`, expected a boolean"},
-      {[] { read_json<JunkConfig>({{"enabled", true}, {"jc", -1}}); }, "invalid value: integer `-1`, expected u32"},
-      {[] { read_json<JunkConfig>({{"enabled", true}, {"jmin", 1.5}}); },
+      {[] {
+         read_json<JunkConfig>({{"enabled", 1}});
+       },
+       "invalid type: integer `1`, expected a boolean"},
+      {[] {
+         read_json<JunkConfig>({{"enabled", true}, {"jc", -1}});
+       },
+       "invalid value: integer `-1`, expected u32"},
+      {[] {
+         read_json<JunkConfig>({{"enabled", true}, {"jmin", 1.5}});
+       },
        "invalid type: floating point `1.5`, expected u32"},
-      {[] { read_json<JunkConfig>({{"enabled", true}, {"jd", "4"}}); }, "invalid type: string \"4\", expected u32"},
+      {[] {
+         read_json<JunkConfig>({{"enabled", true}, {"jd", "4"}});
+       },
+       "invalid type: string \"4\", expected u32"},
       {[] { read_json<JunkConfig>(5); }, "invalid type: integer `5`, expected struct JunkConfig"},
-      {[] { read_json<JunkConfig>(json::array({true, 1, 2, 3})); },
+      {[] {
+         read_json<JunkConfig>(json::array({true, 1, 2, 3}));
+       },
        "invalid length 4, expected struct JunkConfig with 5 elements"},
-      {[] { read_json<JunkConfig>(json::array({true, 1, 2, 3, 4, 5})); },
+      {[] {
+         read_json<JunkConfig>(json::array({true, 1, 2, 3, 4, 5}));
+       },
        "invalid length 6, expected struct JunkConfig with 5 elements"},
       {[] { read_json<SplitTunnel>("all"); }, "invalid type: string \"all\", expected struct SplitTunnel"},
-      {[] { read_json<SplitTunnel>({{"mode", nullptr}}); }, "invalid type: null, expected a string"},
-      {[] { read_json<SplitTunnel>({{"excludedIps", nullptr}}); }, "invalid type: null, expected a sequence"},
-      {[] { read_json<SplitTunnel>({{"apps", {1}}}); }, "invalid type: integer `1`, expected a string"},
-      {[] { read_json<SplitTunnel>(json::array({"all", json::array(), json::array(), 1})); },
+      {[] {
+         read_json<SplitTunnel>({{"mode", nullptr}});
+       },
+       "invalid type: null, expected a string"},
+      {[] {
+         read_json<SplitTunnel>({{"excludedIps", nullptr}});
+       },
+       "invalid type: null, expected a sequence"},
+      {[] {
+         read_json<SplitTunnel>({{"apps", {1}}});
+       },
+       "invalid type: integer `1`, expected a string"},
+      {[] {
+         read_json<SplitTunnel>(json::array({"all", json::array(), json::array(), 1}));
+       },
        "invalid length 4, expected struct SplitTunnel with 3 elements"},
       {[] { read_json<SplitMode>("All"); }, "unknown variant `All`, expected one of `all`, `allow`, `disallow`"},
       {[] { read_json<SplitMode>("user"); }, "unknown variant `user`, expected one of `all`, `allow`, `disallow`"},

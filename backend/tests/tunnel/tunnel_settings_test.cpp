@@ -33,7 +33,9 @@ TEST(MergeJunkSettings, TextWinsThenEnabledValues) {
       {"disabled, text sets only jc", junk_of(false, 9, 40, 70, 3), {"5"}, Slots{"5"}},
       {"enabled values in decimal", junk_of(true, 4, 40, 70), {}, Slots{"4", "40", "70", std::nullopt}},
       {"an empty text slot wins over the page's value", junk_of(true, 4, 40), {""}, Slots{"", "40"}},
-      {"text and page mix slot by slot", junk_of(true, 4, 40, 70, 4294967295U), {std::nullopt, "x"},
+      {"text and page mix slot by slot",
+       junk_of(true, 4, 40, 70, 4294967295U),
+       {std::nullopt, "x"},
        Slots{"4", "x", "70", "4294967295"}},
   };
   for (const auto& c : cases) {
@@ -56,15 +58,27 @@ struct AppListCase {
 TEST(ResolveAppLists, ModeDecidesWhoseListGoes) {
   const ExtraConfig text_both{"t1.exe", "t2.exe", std::nullopt};
   const AppListCase cases[] = {
-      {"allow takes the page's apps", {SplitMode::Allow, {" a.exe ", "", "b.exe"}, {}}, text_both, "a.exe,b.exe",
+      {"allow takes the page's apps",
+       {SplitMode::Allow, {" a.exe ", "", "b.exe"}, {}},
+       text_both,
+       "a.exe,b.exe",
        std::nullopt},
       {"allow with no apps ignores the text", {SplitMode::Allow, {}, {}}, text_both, std::nullopt, std::nullopt},
-      {"disallow takes the page's apps", {SplitMode::Disallow, {"a.exe", "a.exe"}, {}}, text_both, std::nullopt,
+      {"disallow takes the page's apps",
+       {SplitMode::Disallow, {"a.exe", "a.exe"}, {}},
+       text_both,
+       std::nullopt,
        "a.exe,a.exe"},
       {"all: the text's allowed list alone", {SplitMode::All, {"page.exe"}, {}}, text_both, "t1.exe", std::nullopt},
-      {"all: the text's disallowed list", {SplitMode::All, {}, {}}, {std::nullopt, "t2.exe", std::nullopt}, std::nullopt,
+      {"all: the text's disallowed list",
+       {SplitMode::All, {}, {}},
+       {std::nullopt, "t2.exe", std::nullopt},
+       std::nullopt,
        "t2.exe"},
-      {"all: nothing in the text", {SplitMode::All, {}, {}}, {std::nullopt, std::nullopt, std::nullopt}, std::nullopt,
+      {"all: nothing in the text",
+       {SplitMode::All, {}, {}},
+       {std::nullopt, std::nullopt, std::nullopt},
+       std::nullopt,
        std::nullopt},
   };
   for (const auto& c : cases) {

@@ -31,8 +31,9 @@ TEST(ParseWgConfig, ReadsWhatTheTextSays) {
          EXPECT_EQ(c.peer.public_key, "pub==");
          EXPECT_EQ(c.peer.endpoint, "host:1");
        }},
-      {"windows line endings", "[Interface]\r\nPrivateKey = k\r\nAddress = a\r\n[Peer]\r\nPublicKey = p\r\n"
-                               "AllowedIPs = i\r\nEndpoint = e\r\n",
+      {"windows line endings",
+       "[Interface]\r\nPrivateKey = k\r\nAddress = a\r\n[Peer]\r\nPublicKey = p\r\n"
+       "AllowedIPs = i\r\nEndpoint = e\r\n",
        [](const TunnelConfig& c) {
          EXPECT_EQ(c.interface.private_key, "k");
          EXPECT_EQ(c.peer.endpoint, "e");
@@ -102,9 +103,9 @@ TEST(ParseWgConfig, ReadsWhatTheTextSays) {
 
 TEST(ParseWgConfig, KeepaliveIsAnUnsigned32BitDecimalOrAbsent) {
   const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
-      {"25", 25},         {"+25", 25},       {"0025", 25}, {"4294967295", 4294967295U}, {"-1", std::nullopt},
-      {"", std::nullopt}, {"25s", std::nullopt}, {"4294967296", std::nullopt}, {"+", std::nullopt},
-      {"2 5", std::nullopt},
+      {"25", 25},           {"+25", 25},           {"0025", 25},          {"4294967295", 4294967295U},
+      {"-1", std::nullopt}, {"", std::nullopt},    {"25s", std::nullopt}, {"4294967296", std::nullopt},
+      {"+", std::nullopt},  {"2 5", std::nullopt},
   };
   for (const auto& [value, expected] : cases) {
     // An earlier valid value never survives a later line.

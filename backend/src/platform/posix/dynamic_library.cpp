@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <utility>
-
 namespace halvicor::platform {
 
 std::variant<DynamicLibrary, SystemFailure> DynamicLibrary::open(const std::filesystem::path& path) {
@@ -12,18 +10,6 @@ std::variant<DynamicLibrary, SystemFailure> DynamicLibrary::open(const std::file
   if (module == nullptr) return ::dlerror() != nullptr ? SystemFailure::reported : SystemFailure::unreported;
   return DynamicLibrary(module);
 }
-
-DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
-
-DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
-  if (this != &other) {
-    close();
-    module_ = std::exchange(other.module_, nullptr);
-  }
-  return *this;
-}
-
-DynamicLibrary::~DynamicLibrary() { close(); }
 
 void DynamicLibrary::close() noexcept {
   if (module_ != nullptr) ::dlclose(module_);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <iterator>
 #include <system_error>
-#include <fstream>
 #include <vector>
 
 namespace halvicor::platform {

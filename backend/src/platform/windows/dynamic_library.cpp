@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <utility>
-
 namespace halvicor::platform {
 namespace {
 
@@ -36,18 +34,6 @@ std::variant<DynamicLibrary, SystemFailure> DynamicLibrary::open(const std::file
   }
   return DynamicLibrary(static_cast<void*>(module));
 }
-
-DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
-
-DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
-  if (this != &other) {
-    close();
-    module_ = std::exchange(other.module_, nullptr);
-  }
-  return *this;
-}
-
-DynamicLibrary::~DynamicLibrary() { close(); }
 
 void DynamicLibrary::close() noexcept {
   if (module_ != nullptr) ::FreeLibrary(static_cast<HMODULE>(module_));
