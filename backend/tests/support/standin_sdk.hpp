@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/env_overrides.hpp"
 #include "support/log_messages.hpp"
-#include "support/scoped_env.hpp"
 #include "support/temp_folder.hpp"
 #include "tunnel/sdk_library.hpp"
 
@@ -24,7 +24,7 @@ tunnel::SdkLibrary load_standin_sdk(const std::string& variant = "");
 // Every variable the SDK search reads, unset for the object's life, so that
 // nothing of the machine (or the stand-in beside the test program) is found
 // unless a test puts it there.
-class QuietSdkSearch : public ScopedEnv {
+class QuietSdkSearch : public EnvOverrides {
  public:
   QuietSdkSearch();
 };
@@ -40,7 +40,7 @@ class SdkJournal {
 
  private:
   std::filesystem::path file_;
-  ScopedEnv env_;
+  EnvOverrides env_;
 };
 
 // A log file, a call journal and script variables of the test's own.
@@ -48,15 +48,11 @@ class SdkCallTest : public ::testing::Test {
  protected:
   TempFolder folder;
   SdkJournal journal{folder.path() / "sdk-journal.jsonl"};
-  ScopedEnv script;
+  EnvOverrides script;
 
   // The messages the program logged so far that begin with `prefix`.
-  [[nodiscard]] std::vector<std::string> logged(std::string_view prefix = "") const {
-    std::vector<std::string> out;
-    for (auto& message : log_messages(folder.path() / "pelvane-vpn-core.log")) {
-      if (message.starts_with(prefix)) out.push_back(std::move(message));
-    }
-    return out;
+  [[nodiscard]] static std::vector<std::string> logged(const std::string& prefix = "") {
+    return log_messages_starting(prefix);
   }
 };
 
