@@ -137,6 +137,17 @@ TEST_F(SdkLoadTest, AFileThatExistsButDoesNotLoadListsEveryAttempt) {
                                 ": LoadLibraryExW failed; wgbooster.dll: LoadLibraryExW failed)");
 }
 
+TEST_F(SdkLoadTest, VariablesThatAreNotValidUnicodeAddNothing) {
+  search.set("WIRESOCK_SDK_DLL", "/opt/\xFF/wgbooster.dll")
+      .set("ProgramFiles", "/pf\xC3")
+      .set("ProgramW6432", " /pf64 ")
+      .set("HALVICOR_EXECUTABLE_DIR", "/app");
+  auto places = current_sdk_search_places();
+  EXPECT_FALSE(places.sdk_dll);
+  EXPECT_EQ(places.program_files, Paths{" /pf64 "});
+  EXPECT_EQ(places.executable_folder, fs::path("/app"));
+}
+
 TEST_F(SdkLoadTest, StoringALoadKeepsTheOlderLibraryOnFailure) {
   SdkInner inner;
   store_sdk_load(inner, Result<SdkLibrary>::failure("first failure"));
