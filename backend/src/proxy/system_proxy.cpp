@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "app/utf8_text.hpp"
 #include "platform/internet_settings.hpp"
-#include "proxy/text_encoding.hpp"
 
 namespace halvicor::proxy {
 namespace {
@@ -42,7 +42,7 @@ std::optional<std::string> read_text(InternetSettingsKey& key, std::string_view 
     if (unit == 0) break;
     units += unit;
   }
-  return utf16_to_utf8_lossy(units);
+  return utf16_to_utf8(units);
 }
 
 // Up to four little-endian bytes of any value type; a larger value is absent.

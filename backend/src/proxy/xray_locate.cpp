@@ -1,9 +1,9 @@
 #include <fmt/format.h>
 
+#include "app/utf8_text.hpp"
 #include "platform/child_process.hpp"
 #include "platform/path_text.hpp"
 #include "platform/process_info.hpp"
-#include "proxy/text_encoding.hpp"
 #include "proxy/xray_process.hpp"
 
 #ifndef HALVICOR_XRAY_FALLBACK_DIR
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 [[maybe_unused]] std::optional<std::string> unicode_name(const std::wstring& native) {
   std::u16string units(native.begin(), native.end());
-  auto text = utf16_to_utf8_lossy(units);
+  auto text = utf16_to_utf8(units);
   if (utf8_to_utf16(text) != units) return std::nullopt;
   return text;
 }

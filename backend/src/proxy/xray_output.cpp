@@ -7,8 +7,8 @@
 
 #include "app/guarded_thread.hpp"
 #include "app/panic.hpp"
+#include "app/utf8_text.hpp"
 #include "log/core_log.hpp"
-#include "proxy/text_encoding.hpp"
 
 namespace halvicor::proxy {
 namespace {
@@ -20,7 +20,7 @@ void keep_line(std::string_view raw, std::string_view tag, RecentLines& ring) {
   // ending the reader: a reader that stopped would leave the core writing into
   // a closed pipe.
   auto line = utf8_lossy(raw);
-  if (is_blank(line)) return;
+  if (trim_unicode(line).empty()) return;
   append_core_log(fmt::format("[{}] {}", tag, line));
   ring.push(std::move(line));
 }
