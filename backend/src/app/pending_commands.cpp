@@ -19,7 +19,6 @@ CommandReply connection_status(CommandContext&) { return not_implemented("connec
 CommandReply tunnel_stats(CommandContext&) { return not_implemented("tunnel_stats"); }
 CommandReply reset_network_lock(CommandContext&) { return not_implemented("reset_network_lock"); }
 CommandReply quit_app(CommandContext&) { return not_implemented("quit_app"); }
-asio::awaitable<CommandReply> install_sdk(CommandContext&, InstallSdkArgs) { co_return not_implemented("install_sdk"); }
 CommandReply xray_start(CommandContext&, XrayStartArgs) { return not_implemented("xray_start"); }
 CommandReply xray_stop(CommandContext&) { return not_implemented("xray_stop"); }
 CommandReply xray_status(CommandContext&) { return not_implemented("xray_status"); }
