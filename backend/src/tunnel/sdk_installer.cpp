@@ -34,14 +34,10 @@ Result<platform::HeldFile> fetch_checked_installer(const std::string& url, const
 CommandReply reload_sdk(SdkState& state) {
   auto inner = state.lock();
   auto loaded = load_sdk_library();
-  if (!loaded.ok()) {
-    inner->sdk_error = loaded.error();
-    return CommandReply::failure(loaded.error());
-  }
-  append_core_log(fmt::format("install_sdk: sdk loaded from {}", loaded.value().path()));
-  inner->sdk = std::move(loaded.value());
-  inner->sdk_error.clear();
-  return nlohmann::json(nullptr);
+  CommandReply reply = loaded.ok() ? CommandReply(nlohmann::json(nullptr)) : CommandReply::failure(loaded.error());
+  if (loaded.ok()) append_core_log(fmt::format("install_sdk: sdk loaded from {}", loaded.value().path()));
+  store_sdk_load(*inner, std::move(loaded));
+  return reply;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 // A process of an executable no other process runs: a private copy of sleep.
 class PrivateSleeper {
  public:
-  explicit PrivateSleeper(const std::filesystem::path& folder) : path_(folder / "private-sleeper") {
+  PrivateSleeper(const std::filesystem::path& folder, const std::string& name) : path_(folder / name) {
     std::filesystem::copy_file("/bin/sleep", path_);
     std::string program = path_.string();
     std::string seconds = "60";
@@ -30,32 +30,48 @@ class PrivateSleeper {
   }
   [[nodiscard]] pid_t pid() const { return pid_; }
   [[nodiscard]] std::string path() const { return path_.string(); }
+  [[nodiscard]] std::filesystem::path folder() const { return path_.parent_path(); }
 
  private:
   std::filesystem::path path_;
   pid_t pid_ = 0;
 };
 
-TEST(ListProcesses, ListsARunningProgramWithItsPathAndEveryKey) {
-  testing::TempFolder folder;
-  PrivateSleeper sleeper(folder.path());
+nlohmann::json list_processes() {
   testing::FakeApp app;
   SdkState state;
   Runtime runtime{2, 2};
   CommandContext ctx{app, state, runtime};
   std::optional<CommandReply> reply;
-  ASSERT_TRUE(
+  EXPECT_TRUE(
       invoke_handler(ctx, "list_processes", nlohmann::json::object(), [&](CommandReply r) { reply = std::move(r); }));
-  ASSERT_TRUE(app.run_until([&] { return reply.has_value(); }));
-  ASSERT_TRUE(reply->ok()) << reply->error();
-  const auto& list = reply->value();
+  EXPECT_TRUE(app.run_until([&] { return reply.has_value(); }));
+  if (!reply || !reply->ok()) return nullptr;
+  return reply->value();
+}
+
+TEST(ListProcesses, ListsRunningProgramsWithTheirPathsAndEveryKey) {
+  testing::TempFolder folder;
+  PrivateSleeper sleeper(folder.path(), "private-sleeper");
+  PrivateSleeper oddly_named(folder.path(), "sleeper-\xff");
+  auto list = list_processes();
   ASSERT_TRUE(list.is_array());
 
-  auto found = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e["path"] == sleeper.path(); });
+  auto with_path = [&](const std::string& path) {
+    return std::find_if(list.begin(), list.end(), [&](const auto& e) { return e["path"] == path; });
+  };
+  auto found = with_path(sleeper.path());
   ASSERT_NE(found, list.end());
   EXPECT_EQ(*found,
             (nlohmann::json{
                 {"pid", sleeper.pid()}, {"name", "private-sleeper"}, {"path", sleeper.path()}, {"icon", nullptr}}));
+
+  // A file name that is not UTF-8 is shown with a replacement character.
+  found = with_path((oddly_named.folder() / "sleeper-\uFFFD").string());
+  ASSERT_NE(found, list.end());
+  EXPECT_EQ((*found)["name"], "sleeper-\uFFFD");
+  EXPECT_EQ((*found)["pid"], oddly_named.pid());
+
   for (const auto& entry : list) {
     EXPECT_EQ(entry.size(), 4U) << entry;
     EXPECT_NE(entry["pid"], 0) << entry;

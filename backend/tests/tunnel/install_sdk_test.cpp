@@ -8,6 +8,7 @@
 
 #include "app/command_table.gen.hpp"
 #include "app/dispatcher.hpp"
+#include "platform/code_signature.hpp"
 #include "support/fake_app.hpp"
 #include "support/installer_server.hpp"
 #include "support/log_messages.hpp"
@@ -26,15 +27,18 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNotInstalled = "WireSock Secure Connect is not installed (no wgbooster.dll found)";
 
+fs::path new_folder(const fs::path& path) {
+  fs::create_directories(path);
+  return path;
+}
+
 class InstallSdkTest : public ::testing::Test {
  protected:
-  InstallSdkTest() { fs::create_directories(pki_folder); }
-
   testing::TempFolder folder;
   testing::QuietSdkSearch search;
   fs::path installed_sdk = folder.path() / "Program" / "wgbooster.dll";
   testing::ScopedEnv sdk_dll{"WIRESOCK_SDK_DLL", installed_sdk.string()};
-  fs::path pki_folder = folder.path() / "pki";
+  fs::path pki_folder = new_folder(folder.path() / "pki");
   testing::CodeSigningPki pki{pki_folder};
   testing::ScopedEnv roots{"HALVICOR_CODE_SIGNING_ROOTS", pki.ca_file.string()};
   testing::InstallerServer server;

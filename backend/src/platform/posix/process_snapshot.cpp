@@ -8,6 +8,8 @@
 #include <fstream>
 #include <memory>
 
+#include "app/utf8_text.hpp"
+
 namespace halvicor::platform {
 namespace {
 
@@ -45,11 +47,12 @@ std::string command_name(const std::string& folder) {
 
 SnapshotProcess describe(std::uint32_t pid) {
   std::string folder = "/proc/" + std::to_string(pid);
-  SnapshotProcess process{pid, {}, read_link(folder + "/exe")};
-  if (process.path) {
-    process.name = process.path->substr(process.path->rfind('/') + 1);
+  SnapshotProcess process{pid, {}, std::nullopt};
+  if (auto target = read_link(folder + "/exe")) {
+    process.path = utf8_lossy(*target);
+    process.name = utf8_lossy(target->substr(target->rfind('/') + 1));
   } else {
-    process.name = command_name(folder);
+    process.name = utf8_lossy(command_name(folder));
   }
   return process;
 }
