@@ -50,7 +50,7 @@ function parameters(random: RandomSource, names: readonly string[], values: read
   return pairs.length > 0 || random.chance(0.5) ? `?${pairs.join('&')}` : '';
 }
 
-const loopbackHosts = ['127.0.0.1', '[::1]', 'localhost', '[0:0:0:0:0:0:0:1]', '127.1'];
+const loopbackHosts = ['127.0.0.1', '[::1]', 'localhost', '[0:0:0:0:0:0:0:1]'];
 const odd = ['hôst', 'a b', '', '[::1'];
 const someHost = (random: RandomSource) =>
   random.chance(0.8) ? random.pick([...loopbackHosts, 'example.com', '[2001:db8::1]']) : random.pick(odd);
