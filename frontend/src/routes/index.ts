@@ -1,0 +1,14 @@
+export { correctSelection, type KnownLists } from './correct-selection';
+export {
+  isConnectionUsable,
+  isSubscriptionUsable,
+  isWireGuardUsable,
+  type ConfigAnswer,
+  type Connection,
+  type ConnectionLocation,
+  type Service,
+  type ServiceLocation,
+  type ServiceTraffic,
+  type SubscriptionAnswer,
+  type Tunnel,
+} from './records';
