@@ -19,25 +19,43 @@ endif()
 file(GLOB platform_sources CONFIGURE_DEPENDS ${HALVICOR_SRC}/platform/*.cpp ${HALVICOR_PLATFORM_DIR}/*.cpp)
 list(APPEND HALVICOR_CORE_SOURCES ${platform_sources})
 
+# Libraries Debian ships for Linux only (none has a mingw-w64 build): the Linux
+# build links them; the Windows build leaves out every core file that includes
+# one of their headers, itself or through our headers, so nothing needs listing
+# file by file. Find and link such a library inside `if(NOT WIN32)`.
+set(HALVICOR_LINUX_ONLY_HEADERS "^(curl/|sodium[./]|openssl/|png\\.h$)")
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/linux-only-sources.cmake)
+  halvicor_linux_only_files(linux_only_files)
+  foreach(file IN LISTS linux_only_files)
+    if(file IN_LIST HALVICOR_CORE_SOURCES)
+      list(REMOVE_ITEM HALVICOR_CORE_SOURCES ${file})
+      cmake_path(RELATIVE_PATH file BASE_DIRECTORY ${HALVICOR_SRC})
+      message(STATUS "Windows build leaves out ${file}")
+    endif()
+  endforeach()
+endif()
+
 add_library(halvicor_core STATIC ${HALVICOR_CORE_SOURCES})
 target_include_directories(halvicor_core PUBLIC ${HALVICOR_SRC} ${HALVICOR_GENERATED_DIR})
-target_link_libraries(halvicor_core PUBLIC fmt::fmt nlohmann_json::nlohmann_json Threads::Threads ${CMAKE_DL_LIBS})
+target_link_libraries(halvicor_core PUBLIC fmt::fmt nlohmann_json::nlohmann_json Threads::Threads ${CMAKE_DL_LIBS}
+                                           ${HALVICOR_PLATFORM_LIBRARIES})
 
-# libcurl: the measurement's HTTPS request through the core's SOCKS5 inbound.
-find_package(CURL REQUIRED)
-target_link_libraries(halvicor_core PUBLIC CURL::libcurl)
-if(WIN32)
-  target_link_libraries(halvicor_core PUBLIC wininet)
+if(NOT WIN32)
+  # libcurl: the measurement's HTTPS request through the core's SOCKS5 inbound.
+  find_package(CURL REQUIRED)
+  target_link_libraries(halvicor_core PUBLIC CURL::libcurl)
+
+  # Application icons: PNG through libpng, Base64 through libsodium.
+  find_package(PNG REQUIRED)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+  target_link_libraries(halvicor_core PUBLIC PNG::PNG PkgConfig::SODIUM)
 endif()
+
 # Where a developer build finds the Xray core when none sits beside the program.
 get_filename_component(HALVICOR_XRAY_FALLBACK_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../binaries ABSOLUTE)
 target_compile_definitions(halvicor_core PRIVATE HALVICOR_XRAY_FALLBACK_DIR="${HALVICOR_XRAY_FALLBACK_DIR}")
-
-# Application icons: PNG through libpng, Base64 through libsodium.
-find_package(PNG REQUIRED)
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
-target_link_libraries(halvicor_core PUBLIC PNG::PNG PkgConfig::SODIUM)
 
 # The provider's server that the tunnel SDK's installer is downloaded from.
 set(HALVICOR_SDK_DOWNLOAD_HOST "ostravel.net" CACHE STRING "Host name of the SDK installer's download server")

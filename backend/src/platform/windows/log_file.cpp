@@ -26,9 +26,9 @@ class Handle {
 
 // FILE_FLAG_OPEN_REPARSE_POINT opens a planted link itself instead of its target;
 // the attribute check then refuses it.
-Handle open_for_append(const std::filesystem::path& path) noexcept {
-  Handle h(::CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+Handle open_log_file(const std::filesystem::path& path, DWORD access, DWORD disposition) noexcept {
+  Handle h(::CreateFileW(path.c_str(), access | FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!h.valid()) return Handle(INVALID_HANDLE_VALUE);
   BY_HANDLE_FILE_INFORMATION info{};
@@ -40,10 +40,21 @@ Handle open_for_append(const std::filesystem::path& path) noexcept {
   return h;
 }
 
+// Append-only access: the system puts every write at the end of the file as one
+// step, so lines of concurrent writers never land on each other.
+Handle open_for_append(const std::filesystem::path& path) noexcept {
+  return open_log_file(path, FILE_APPEND_DATA, OPEN_ALWAYS);
+}
+
+void empty_file(const std::filesystem::path& path) noexcept {
+  auto h = open_log_file(path, FILE_WRITE_DATA, OPEN_EXISTING);
+  if (h.valid()) ::SetEndOfFile(h.get());
+}
+
 void write_all(HANDLE h, std::string_view data) noexcept {
   while (!data.empty()) {
     DWORD written = 0;
-    if (!::WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &written, nullptr)) return;
+    if (!::WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) || written == 0) return;
     data.remove_prefix(written);
   }
 }
@@ -54,12 +65,7 @@ void append_line_limited(const std::filesystem::path& path, std::string_view lin
   auto h = open_for_append(path);
   if (!h.valid()) return;
   LARGE_INTEGER size{};
-  if (::GetFileSizeEx(h.get(), &size) && static_cast<std::uint64_t>(size.QuadPart) >= limit) {
-    LARGE_INTEGER zero{};
-    if (::SetFilePointerEx(h.get(), zero, nullptr, FILE_BEGIN)) ::SetEndOfFile(h.get());
-  }
-  LARGE_INTEGER zero{};
-  ::SetFilePointerEx(h.get(), zero, nullptr, FILE_END);
+  if (::GetFileSizeEx(h.get(), &size) && static_cast<std::uint64_t>(size.QuadPart) >= limit) empty_file(path);
   write_all(h.get(), line);
 }
 
