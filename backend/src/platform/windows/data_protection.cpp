@@ -2,9 +2,12 @@
 // signed-in user.
 #include "platform/data_protection.hpp"
 
+// windows.h first: the other two need its types.
+// clang-format off
+#include <windows.h>
 #include <dpapi.h>
 #include <wincrypt.h>
-#include <windows.h>
+// clang-format on
 
 #include <vector>
 
