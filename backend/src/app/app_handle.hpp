@@ -17,7 +17,7 @@ class AppHandle {
   virtual ~AppHandle() = default;
 
   // Both may be called from any thread; delivery happens on the main thread, in order.
-  virtual void emit(std::string_view event, nlohmann::json payload) noexcept = 0;
+  virtual void emit(std::string_view event, nlohmann::ordered_json payload) noexcept = 0;
   virtual void post_to_main(std::function<void()> job) noexcept = 0;
 
   // The opener: the system's default program for a file, or the file shown

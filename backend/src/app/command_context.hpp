@@ -9,7 +9,10 @@
 
 namespace halvicor {
 
-using CommandReply = Result<nlohmann::json>;
+// Replies keep their keys in the order they were written: records go to the
+// page with the key order their definitions give.
+using ReplyJson = nlohmann::ordered_json;
+using CommandReply = Result<ReplyJson>;
 
 // What the shell supplies to every command body beside its JSON arguments.
 struct CommandContext {

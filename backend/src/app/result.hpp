@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -11,6 +12,12 @@ template <class T>
 class Result {
  public:
   Result(T success) : state_(std::in_place_index<0>, std::move(success)) {}  // NOLINT(google-explicit-constructor)
+
+  // Anything T can be made from, in one step (a JSON value of another flavour, say).
+  template <class U>
+  requires(!std::is_same_v<std::remove_cvref_t<U>, T> && !std::is_same_v<std::remove_cvref_t<U>, Result> &&
+           std::is_constructible_v<T, U&&>) Result(U&& success)  // NOLINT(google-explicit-constructor)
+      : state_(std::in_place_index<0>, T(std::forward<U>(success))) {}
 
   static Result failure(std::string text) { return Result(Failure{std::move(text)}); }
 

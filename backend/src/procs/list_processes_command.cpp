@@ -9,7 +9,7 @@ asio::awaitable<CommandReply> list_processes(CommandContext& ctx) {
   if (!job.ok()) co_return CommandReply::failure(job.error());
   auto& listed = job.value();
   if (!listed.ok()) co_return CommandReply::failure(listed.error());
-  auto reply = nlohmann::json::array();
+  auto reply = ReplyJson::array();
   for (const auto& entry : listed.value()) reply.push_back(procs::to_json(entry));
   co_return reply;
 }

@@ -3,13 +3,13 @@
 namespace halvicor::procs {
 namespace {
 
-nlohmann::json text_or_null(const std::optional<std::string>& text) {
-  return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+nlohmann::ordered_json text_or_null(const std::optional<std::string>& text) {
+  return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
 }
 
 }  // namespace
 
-nlohmann::json to_json(const ProcessEntry& entry) {
+nlohmann::ordered_json to_json(const ProcessEntry& entry) {
   return {
       {"pid", entry.pid}, {"name", entry.name}, {"path", text_or_null(entry.path)}, {"icon", text_or_null(entry.icon)}};
 }

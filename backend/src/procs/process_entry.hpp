@@ -19,6 +19,6 @@ struct ProcessEntry {
 };
 
 // All four keys, absent values written as null.
-nlohmann::json to_json(const ProcessEntry& entry);
+nlohmann::ordered_json to_json(const ProcessEntry& entry);
 
 }  // namespace halvicor::procs

@@ -21,7 +21,7 @@ void Bridge::answer(const QString& id, const CommandReply& result) {
   }
 }
 
-void Bridge::send_event(std::string_view name, const nlohmann::json& payload) {
+void Bridge::send_event(std::string_view name, const nlohmann::ordered_json& payload) {
   Q_EMIT event(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
                QString::fromStdString(to_json_text(payload)));
 }

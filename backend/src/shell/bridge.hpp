@@ -22,7 +22,7 @@ class Bridge final : public QObject {
   Q_INVOKABLE void call(const QString& id, const QString& kind, const QString& name, const QString& argsJson);
 
   // Sends a back-end event to the page; main thread only.
-  void send_event(std::string_view name, const nlohmann::json& payload);
+  void send_event(std::string_view name, const nlohmann::ordered_json& payload);
 
   using QObject::event;
 

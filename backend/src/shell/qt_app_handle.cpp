@@ -28,7 +28,7 @@ void QtAppHandle::post_to_main(std::function<void()> job) noexcept {
   }
 }
 
-void QtAppHandle::emit(std::string_view event, nlohmann::json payload) noexcept {
+void QtAppHandle::emit(std::string_view event, nlohmann::ordered_json payload) noexcept {
   try {
     post_to_main([this, name = std::string(event), payload = std::move(payload)] {
       Bridge* bridge = nullptr;

@@ -20,7 +20,7 @@ class QtAppHandle final : public AppHandle {
   void set_bridge(Bridge* bridge);
   void close() noexcept;
 
-  void emit(std::string_view event, nlohmann::json payload) noexcept override;
+  void emit(std::string_view event, nlohmann::ordered_json payload) noexcept override;
   void post_to_main(std::function<void()> job) noexcept override;
   Result<Unit> open_path(const std::filesystem::path& path) override;
   Result<Unit> reveal_path(const std::filesystem::path& path) override;

@@ -20,7 +20,7 @@ nlohmann::json loss_json(float loss) {
 
 }  // namespace
 
-nlohmann::json tunnel_stats_json(const sdk_abi::SdkTunnelState& state) {
+nlohmann::ordered_json tunnel_stats_json(const sdk_abi::SdkTunnelState& state) {
   return {
       {"timeSinceLastHandshake", state.time_since_last_handshake},
       {"txBytes", state.tx_bytes},
@@ -30,7 +30,7 @@ nlohmann::json tunnel_stats_json(const sdk_abi::SdkTunnelState& state) {
   };
 }
 
-nlohmann::json sdk_event_json(const sdk_abi::SdkEventRecord& record) {
+nlohmann::ordered_json sdk_event_json(const sdk_abi::SdkEventRecord& record) {
   return {{"event_type", record.event_type}, {"status", record.status}, {"data", record.data}};
 }
 

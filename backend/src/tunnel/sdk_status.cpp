@@ -22,7 +22,7 @@ std::string first_existing(const std::vector<std::filesystem::path>& candidates)
 
 }  // namespace
 
-nlohmann::json sdk_status_reply(const SdkInner& inner, const SdkSearchPlaces& places) {
+nlohmann::ordered_json sdk_status_reply(const SdkInner& inner, const SdkSearchPlaces& places) {
   const bool installed = inner.sdk.has_value();
   std::string version;
   std::string path;

@@ -9,6 +9,6 @@ namespace halvicor::tunnel {
 
 // The reply of sdk_status: {installed, version, path, error, outdated, mock,
 // installerAvailable, arch}. Probes the file system; changes nothing.
-nlohmann::json sdk_status_reply(const SdkInner& inner, const SdkSearchPlaces& places);
+nlohmann::ordered_json sdk_status_reply(const SdkInner& inner, const SdkSearchPlaces& places);
 
 }  // namespace halvicor::tunnel

@@ -9,12 +9,12 @@
 
 namespace halvicor::invoke {
 
-void Output::line(const nlohmann::json& value) {
+void Output::line(const nlohmann::ordered_json& value) {
   std::lock_guard lock(mutex_);
   std::cout << to_json_text(value) << '\n' << std::flush;
 }
 
-void InvokeApp::emit(std::string_view event, nlohmann::json payload) noexcept {
+void InvokeApp::emit(std::string_view event, nlohmann::ordered_json payload) noexcept {
   try {
     post_to_main([this, name = std::string(event), payload = std::move(payload)] {
       out_.line({{"event", name}, {"payload", payload}});

@@ -11,7 +11,7 @@ namespace halvicor::invoke {
 // Prints one JSON line at a time to standard output.
 class Output {
  public:
-  void line(const nlohmann::json& value);
+  void line(const nlohmann::ordered_json& value);
 
  private:
   std::mutex mutex_;
@@ -23,7 +23,7 @@ class InvokeApp final : public AppHandle {
  public:
   InvokeApp(MainLoop& loop, Output& out) : loop_(loop), out_(out) {}
 
-  void emit(std::string_view event, nlohmann::json payload) noexcept override;
+  void emit(std::string_view event, nlohmann::ordered_json payload) noexcept override;
   void post_to_main(std::function<void()> job) noexcept override;
   Result<Unit> open_path(const std::filesystem::path& path) override;
   Result<Unit> reveal_path(const std::filesystem::path& path) override;

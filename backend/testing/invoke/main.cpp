@@ -27,6 +27,8 @@ namespace {
 using halvicor::invoke::MainLoop;
 using halvicor::invoke::Output;
 using nlohmann::json;
+// Output lines keep the order of the reply's keys.
+using Line = nlohmann::ordered_json;
 
 struct Driver {
   MainLoop& loop;
@@ -41,7 +43,7 @@ struct Driver {
     if (input_closed && pending == 0) loop.quit();
   }
 
-  void answer(const json& id, json line) {
+  void answer(const json& id, Line line) {
     if (!id.is_null()) line["id"] = id;
     out.line(line);
   }
@@ -69,7 +71,7 @@ struct Driver {
     ++pending;
     bool handled = halvicor::invoke_handler(ctx, name, std::move(args), [this, id](halvicor::CommandReply reply) {
       --pending;
-      answer(id, reply.ok() ? json{{"reply", reply.value()}} : json{{"error", reply.error()}});
+      answer(id, reply.ok() ? Line{{"reply", reply.value()}} : Line{{"error", reply.error()}});
       finish_if_done();
     });
     if (!handled) {
@@ -94,7 +96,7 @@ struct Driver {
     ++pending;
     plugins.call(name, args, [this, id](halvicor::CommandReply reply) {
       --pending;
-      answer(id, reply.ok() ? json{{"reply", reply.value()}} : json{{"error", reply.error()}});
+      answer(id, reply.ok() ? Line{{"reply", reply.value()}} : Line{{"error", reply.error()}});
       finish_if_done();
     });
   }

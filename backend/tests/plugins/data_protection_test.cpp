@@ -31,7 +31,9 @@ TEST(DataProtection, RefusesPlainTamperedAndForeignTexts) {
   testing::TempFolder other_user;
   auto sealed = protect_text(folder.path(), "secret").value();
   auto tampered = sealed;
-  tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
+  // A character well inside the Base64 text: any letter there still decodes.
+  auto inside = kProtectedPrefix.size() + 20;
+  tampered[inside] = tampered[inside] == 'A' ? 'B' : 'A';
 
   struct Case {
     const char* name;

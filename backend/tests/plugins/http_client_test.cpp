@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "support/temp_folder.hpp"
 #include "support/https_server.hpp"
+#include "support/temp_folder.hpp"
 
 namespace halvicor::plugins {
 namespace {

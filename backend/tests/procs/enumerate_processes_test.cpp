@@ -131,9 +131,9 @@ TEST(EnumerateProcesses, IconsForEntriesWithAPathAndFailuresNotRetried) {
 
 TEST(ProcessEntryJson, WritesAllFourKeysWithNullForAbsentValues) {
   EXPECT_EQ(to_json({7, "a.exe", std::nullopt, std::nullopt}),
-            (nlohmann::json{{"pid", 7}, {"name", "a.exe"}, {"path", nullptr}, {"icon", nullptr}}));
+            (nlohmann::ordered_json{{"pid", 7}, {"name", "a.exe"}, {"path", nullptr}, {"icon", nullptr}}));
   EXPECT_EQ(to_json({4294967295U, "b", "C:\\b", "data:x"}),
-            (nlohmann::json{{"pid", 4294967295U}, {"name", "b"}, {"path", "C:\\b"}, {"icon", "data:x"}}));
+            (nlohmann::ordered_json{{"pid", 4294967295U}, {"name", "b"}, {"path", "C:\\b"}, {"icon", "data:x"}}));
 }
 
 }  // namespace

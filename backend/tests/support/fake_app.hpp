@@ -17,10 +17,10 @@ class FakeApp final : public AppHandle {
  public:
   struct Emitted {
     std::string event;
-    nlohmann::json payload;
+    nlohmann::ordered_json payload;
   };
 
-  void emit(std::string_view event, nlohmann::json payload) noexcept override {
+  void emit(std::string_view event, nlohmann::ordered_json payload) noexcept override {
     std::lock_guard lock(mutex_);
     emitted.push_back({std::string(event), std::move(payload)});
   }

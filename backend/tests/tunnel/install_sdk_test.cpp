@@ -78,7 +78,7 @@ class InstallSdkTest : public ::testing::Test {
   json sdk_status() {
     auto status = commands::sdk_status(ctx);
     EXPECT_TRUE(status.ok());
-    return status.ok() ? status.value() : json();
+    return status.ok() ? json(status.value()) : json();
   }
 
   void give_old_sdk() {

@@ -41,8 +41,8 @@ TEST_F(SdkCallbackTest, OnlyEventTypesZeroAndOneAreLoggedButAllAreEmitted) {
                    "sdk-event: type=0 status=7 data=1"}));
   ASSERT_EQ(app.emitted.size(), 3U);
   EXPECT_EQ(app.emitted[2].event, "wg://event");
-  EXPECT_EQ(to_json_text(app.emitted[1].payload), R"({"data":18446744073709551615,"event_type":1,"status":0})");
-  EXPECT_EQ(app.emitted[2].payload, (json{{"event_type", 5}, {"status", 2}, {"data", 3}}));
+  EXPECT_EQ(to_json_text(app.emitted[1].payload), R"({"event_type":1,"status":0,"data":18446744073709551615})");
+  EXPECT_EQ(app.emitted[2].payload, (nlohmann::ordered_json{{"event_type", 5}, {"status", 2}, {"data", 3}}));
 }
 
 // The SDK reports from its own thread while the caller holds SdkState inside
@@ -79,7 +79,8 @@ TEST_F(SdkCallbackTest, CallbacksFromTheSdksThreadNeedNoLockAndReachThePage) {
   EXPECT_EQ(app.emitted[emitted_before].event, "wg://log");
   EXPECT_EQ(app.emitted[emitted_before].payload, json("handshake \xEF\xBF\xBD sent"));
   EXPECT_EQ(app.emitted[emitted_before + 2].event, "wg://event");
-  EXPECT_EQ(app.emitted[emitted_before + 2].payload, (json{{"event_type", 5}, {"status", 0}, {"data", 9}}));
+  EXPECT_EQ(app.emitted[emitted_before + 2].payload,
+            (nlohmann::ordered_json{{"event_type", 5}, {"status", 0}, {"data", 9}}));
 }
 
 TEST(TunnelStatsJson, NumbersPassUnchangedAndLossMayBeNull) {
@@ -89,16 +90,15 @@ TEST(TunnelStatsJson, NumbersPassUnchangedAndLossMayBeNull) {
   };
   const Case cases[] = {
       {{-1, 0, 0, 0.0F, 0},
-       R"({"estimatedLoss":0.0,"estimatedRtt":0,"rxBytes":0,"timeSinceLastHandshake":-1,"txBytes":0})"},
+       R"({"timeSinceLastHandshake":-1,"txBytes":0,"rxBytes":0,"estimatedLoss":0.0,"estimatedRtt":0})"},
       {{12, 18446744073709551615ULL, 9007199254740993ULL, 0.1F, 35},
-       R"({"estimatedLoss":0.1,"estimatedRtt":35,"rxBytes":9007199254740993,"timeSinceLastHandshake":12,)"
-       R"("txBytes":18446744073709551615})"},
+       R"({"timeSinceLastHandshake":12,"txBytes":18446744073709551615,"rxBytes":9007199254740993,"estimatedLoss":0.1,"estimatedRtt":35})"},
       {{3, 1, 2, std::numeric_limits<float>::quiet_NaN(), -4},
-       R"({"estimatedLoss":null,"estimatedRtt":-4,"rxBytes":2,"timeSinceLastHandshake":3,"txBytes":1})"},
+       R"({"timeSinceLastHandshake":3,"txBytes":1,"rxBytes":2,"estimatedLoss":null,"estimatedRtt":-4})"},
       {{3, 1, 2, std::numeric_limits<float>::infinity(), 1},
-       R"({"estimatedLoss":null,"estimatedRtt":1,"rxBytes":2,"timeSinceLastHandshake":3,"txBytes":1})"},
+       R"({"timeSinceLastHandshake":3,"txBytes":1,"rxBytes":2,"estimatedLoss":null,"estimatedRtt":1})"},
       {{3, 1, 2, 0.3333333F, 1},
-       R"({"estimatedLoss":0.3333333,"estimatedRtt":1,"rxBytes":2,"timeSinceLastHandshake":3,"txBytes":1})"},
+       R"({"timeSinceLastHandshake":3,"txBytes":1,"rxBytes":2,"estimatedLoss":0.3333333,"estimatedRtt":1})"},
   };
   for (const auto& c : cases) EXPECT_EQ(to_json_text(tunnel_stats_json(c.state)), c.expected);
 }
@@ -110,9 +110,9 @@ TEST_F(SdkCallbackTest, StatisticsComeFromTheSdkRecordByValue) {
   script.set("HALVICOR_SDK_STATE", "-5,18446744073709551615,7,nan,-3");
   auto state = sdk.get_tunnel_state(Mode::Adapter, handle.value());
   ASSERT_TRUE(state.ok());
-  EXPECT_EQ(to_json_text(tunnel_stats_json(state.value())),
-            R"({"estimatedLoss":null,"estimatedRtt":-3,"rxBytes":7,"timeSinceLastHandshake":-5,)"
-            R"("txBytes":18446744073709551615})");
+  EXPECT_EQ(
+      to_json_text(tunnel_stats_json(state.value())),
+      R"({"timeSinceLastHandshake":-5,"txBytes":18446744073709551615,"rxBytes":7,"estimatedLoss":null,"estimatedRtt":-3})");
   sdk.release_handle(Mode::Adapter, handle.value());
 }
 

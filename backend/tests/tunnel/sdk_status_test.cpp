@@ -42,9 +42,18 @@ class SdkStatusTest : public ::testing::Test {
   json reply() {
     auto answered = commands::sdk_status(ctx);
     EXPECT_TRUE(answered.ok());
-    return answered.ok() ? answered.value() : json();
+    return answered.ok() ? json(answered.value()) : json();
   }
 };
+
+TEST_F(SdkStatusTest, KeysGoToThePageInTheirOrder) {
+  auto answered = commands::sdk_status(ctx);
+  ASSERT_TRUE(answered.ok());
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : answered.value().items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"installed", "version", "path", "error", "outdated", "mock",
+                                            "installerAvailable", "arch"}));
+}
 
 TEST_F(SdkStatusTest, LoadedLibraryReportsItsVersion) {
   struct Case {
