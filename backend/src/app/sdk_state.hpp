@@ -6,6 +6,7 @@
 #include "app/poisonable_mutex.hpp"
 #include "proxy/system_proxy.hpp"
 #include "proxy/xray_process.hpp"
+#include "tunnel/active_tunnel.hpp"
 #include "tunnel/sdk_library.hpp"
 
 namespace halvicor {
@@ -21,6 +22,11 @@ struct SdkInner {
   std::optional<proxy::ProxySnapshot> saved_proxy;
   // The loaded tunnel SDK; stays loaded to the end of the process.
   std::optional<tunnel::SdkLibrary> sdk;
+  // The WireGuard tunnel that is up.
+  std::optional<tunnel::ActiveTunnel> tunnel;
+  // Set by the exit clean-up: from then on nothing brings a tunnel up, since no
+  // later clean-up would take it down.
+  bool exiting = false;
 };
 
 using SdkState = PoisonableMutex<SdkInner>;

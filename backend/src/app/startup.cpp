@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/panic.hpp"
+#include "app/window_tray.hpp"
 #include "app/product.hpp"
 #include "log/core_log.hpp"
 #include "platform/path_text.hpp"
@@ -31,7 +32,7 @@ void begin_startup() {
   append_core_log(start_banner());
 }
 
-void setup_hook(const std::shared_ptr<AppHandle>& app, SdkState& state) {
+Result<Unit> setup_hook(const std::shared_ptr<AppHandle>& app, SdkState& state) {
   set_global_app_handle(app);
   {
     // Held for the whole search and load; a failure is not one of the hook.
@@ -40,6 +41,7 @@ void setup_hook(const std::shared_ptr<AppHandle>& app, SdkState& state) {
     append_core_log(loaded.ok() ? "sdk loaded from " + loaded.value().path() : "sdk not loaded: " + loaded.error());
     tunnel::store_sdk_load(*inner, std::move(loaded));
   }
+  return create_tray_and_close_handler(*app, state);
 }
 
 }  // namespace halvicor

@@ -20,7 +20,9 @@ std::string start_banner();
 void begin_startup();
 
 // Called once on the main thread when the event loop is ready and the window
-// exists (or, in the command-line driver, before the first command).
-void setup_hook(const std::shared_ptr<AppHandle>& app, SdkState& state);
+// exists (or, in the command-line driver, before the first command). Loads the
+// SDK, then makes the tray and attaches the close handler; a failure is fatal
+// to start-up.
+Result<Unit> setup_hook(const std::shared_ptr<AppHandle>& app, SdkState& state);
 
 }  // namespace halvicor

@@ -1,19 +1,23 @@
 #include "proxy/saved_proxy.hpp"
 
-#include <utility>
-
 #include "log/core_log.hpp"
 
 namespace halvicor::proxy {
 
+Result<Unit> write_back_saved_proxy(SdkInner& inner) {
+  if (!inner.saved_proxy) return Unit{};
+  auto restored = restore_system_proxy(*inner.saved_proxy);
+  if (restored.ok()) inner.saved_proxy.reset();
+  return restored;
+}
+
 void restore_saved_proxy(SdkInner& inner) noexcept {
-  auto snapshot = std::exchange(inner.saved_proxy, std::nullopt);
-  if (!snapshot) return;
-  auto restored = restore_system_proxy(std::move(*snapshot));
-  if (restored.ok()) {
-    append_core_log("sysproxy: restored");
-  } else {
-    append_core_log("sysproxy: restore failed: " + restored.error());
+  try {
+    if (!inner.saved_proxy) return;
+    auto restored = write_back_saved_proxy(inner);
+    append_core_log(restored.ok() ? "sysproxy: restored" : "sysproxy: restore failed: " + restored.error());
+  } catch (const std::exception& e) {
+    append_core_log(std::string("sysproxy: restore failed: ") + e.what());
   }
 }
 

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "app/result.hpp"
 #include "app/sdk_state.hpp"
 
 namespace halvicor::proxy {
 
-// Takes the snapshot out of `saved_proxy` and, if there was one, writes it back,
-// logging the outcome. The caller holds the state's lock. Never fails: a
-// snapshot that could not be written back is dropped, not kept for another try.
+// Writes the snapshot in `saved_proxy`, if any, back and empties the field. A
+// snapshot that could not be written back stays saved, so that a later restore
+// tries again: the user's own settings are never thrown away. The caller holds
+// the state's lock; nothing is logged.
+Result<Unit> write_back_saved_proxy(SdkInner& inner);
+
+// The same, logging "sysproxy: restored" or "sysproxy: restore failed: {}".
+// Never fails.
 void restore_saved_proxy(SdkInner& inner) noexcept;
 
 }  // namespace halvicor::proxy

@@ -11,7 +11,15 @@ namespace halvicor::invoke {
 
 void Output::line(const nlohmann::ordered_json& value) {
   std::lock_guard lock(mutex_);
+  if (closed_) return;
   std::cout << to_json_text(value) << '\n' << std::flush;
+}
+
+void Output::last_line(const nlohmann::ordered_json& value) {
+  std::lock_guard lock(mutex_);
+  if (closed_) return;
+  std::cout << to_json_text(value) << '\n' << std::flush;
+  closed_ = true;
 }
 
 void InvokeApp::emit(std::string_view event, nlohmann::ordered_json payload) noexcept {
@@ -29,6 +37,20 @@ void InvokeApp::post_to_main(std::function<void()> job) noexcept {
   } catch (...) {
   }
 }
+
+void InvokeApp::end(const nlohmann::ordered_json& line, int code) noexcept {
+  if (ending_) return;
+  ending_ = code;
+  try {
+    out_.last_line(line);
+  } catch (...) {
+  }
+  loop_.stop();
+}
+
+void InvokeApp::request_exit(int code) noexcept { end({{"exit", code}}, code); }
+
+void InvokeApp::request_restart() noexcept { end({{"restart", true}}, 0); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 // the page's calls); an optional "id" is echoed. Prints {"reply": ...} or
 // {"error": "..."} per call and {"event": NAME, "payload": ...} per event.
 // Ends once input is closed and every call has answered.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include "app/command_context.hpp"
 #include "app/config_startup.hpp"
 #include "app/dispatcher.hpp"
+#include "app/panic.hpp"
 #include "app/permissions.hpp"
 #include "app/startup.hpp"
 #include "invoke_app.hpp"
@@ -119,7 +121,10 @@ int main() {
   halvicor::plugins::register_http_plugin(plugins, ctx, config.permissions, halvicor::plugins::default_http_options());
   Driver driver{loop, out, ctx, config, plugins};
 
-  loop.post([&] { halvicor::setup_hook(app, state); });
+  loop.post([&] {
+    auto ready = halvicor::setup_hook(app, state);
+    if (!ready.ok()) halvicor::panic("setup failed: " + ready.error());
+  });
 
   std::thread reader([&] {
     std::string line;
@@ -134,6 +139,12 @@ int main() {
   });
 
   loop.run();
+  if (auto code = app->ending()) {
+    // Input may still be open: end as the program would, without waiting for it.
+    runtime.shutdown();
+    std::cout.flush();
+    std::_Exit(*code);
+  }
   reader.join();
   runtime.shutdown();
   return 0;

@@ -18,13 +18,21 @@ void MainLoop::quit() {
   wake_.notify_one();
 }
 
+void MainLoop::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+  wake_.notify_one();
+}
+
 void MainLoop::run() {
   for (;;) {
     std::function<void()> job;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return quitting_ || !jobs_.empty(); });
-      if (jobs_.empty()) return;
+      wake_.wait(lock, [&] { return stopped_ || quitting_ || !jobs_.empty(); });
+      if (stopped_ || jobs_.empty()) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }

@@ -122,13 +122,5 @@ TEST_F(DispatcherTest, LogFilePathAndOpeners) {
   EXPECT_EQ(revealed->error(), "no handler for this file");
 }
 
-TEST_F(DispatcherTest, CommandsWithoutBodiesYetSayWhich) {
-  for (auto name : {"disconnect", "xray_status", "relaunch"}) {
-    auto reply = call(name);
-    ASSERT_TRUE(reply && !reply->ok()) << name;
-    EXPECT_EQ(reply->error(), std::string("not implemented: ") + name);
-  }
-}
-
 }  // namespace
 }  // namespace halvicor

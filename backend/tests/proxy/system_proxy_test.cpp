@@ -189,14 +189,21 @@ TEST_F(SystemProxyTest, RestoringTheSavedProxyConsumesItOnce) {
   EXPECT_EQ(log_messages_starting("sysproxy: "), std::vector<std::string>{"sysproxy: restored"});
 }
 
-TEST_F(SystemProxyTest, AFailedRestoreIsLoggedAndTheSnapshotDropped) {
+TEST_F(SystemProxyTest, AFailedRestoreIsLoggedAndTheSnapshotKeptForTheNextTry) {
   write_store({{"values", json::object()}, {"failWrite", {{"ProxyEnable", 5}}}});
   SdkInner inner;
   inner.saved_proxy = ProxySnapshot{"old:1", std::nullopt, 0};
   restore_saved_proxy(inner);
-  EXPECT_FALSE(inner.saved_proxy.has_value());
+  EXPECT_EQ(inner.saved_proxy, (ProxySnapshot{"old:1", std::nullopt, 0}));
   EXPECT_EQ(log_messages_starting("sysproxy: "),
             std::vector<std::string>{"sysproxy: restore failed: could not write ProxyEnable (error 5)"});
+
+  write_store({{"values", json::object()}});
+  restore_saved_proxy(inner);
+  EXPECT_FALSE(inner.saved_proxy.has_value());
+  EXPECT_EQ(values(),
+            (json{{"ProxyEnable", value(kNumber, "00000000")}, {"ProxyServer", value(kText, stored_text("old:1"))}}));
+  EXPECT_EQ(log_messages_starting("sysproxy: ").back(), "sysproxy: restored");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,29 @@ class FakeApp final : public AppHandle {
   Result<Unit> open_path(const std::filesystem::path& path) override { return opener("open", path); }
   Result<Unit> reveal_path(const std::filesystem::path& path) override { return opener("reveal", path); }
 
+  // The window, tray and exits are recorded; the handlers a test wants to fire
+  // are kept. With `has_window` false there is no window "main".
+  void show_main_window() noexcept override { window_actions.emplace_back("show"); }
+  void hide_main_window() noexcept override { window_actions.emplace_back("hide"); }
+  bool attach_close_handler(std::function<bool()> on_close_request) override {
+    if (!has_window) return false;
+    close_handler = std::move(on_close_request);
+    return true;
+  }
+  Result<Unit> create_tray(TrayIconSpec spec) override {
+    if (!tray_failure.empty()) return Result<Unit>::failure(tray_failure);
+    tray = std::move(spec);
+    return Unit{};
+  }
+  [[nodiscard]] bool has_tray(std::string_view id) const override { return tray && tray->id == id; }
+  Result<Unit> set_tray_menu(std::string_view, std::vector<TrayMenuItem> menu) override {
+    if (!tray_failure.empty()) return Result<Unit>::failure(tray_failure);
+    tray->menu = std::move(menu);
+    return Unit{};
+  }
+  void request_exit(int code) noexcept override { exits.push_back(code); }
+  void request_restart() noexcept override { ++restarts; }
+
   // Runs posted jobs on the calling thread until `done` holds or time runs out.
   template <class Pred>
   bool run_until(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
@@ -56,6 +80,14 @@ class FakeApp final : public AppHandle {
   std::vector<Emitted> emitted;
   std::vector<std::pair<std::string, std::filesystem::path>> opened;
   std::string opener_failure;
+
+  bool has_window = true;
+  std::vector<std::string> window_actions;
+  std::function<bool()> close_handler;
+  std::string tray_failure;
+  std::optional<TrayIconSpec> tray;
+  std::vector<int> exits;
+  int restarts = 0;
 
  private:
   Result<Unit> opener(const char* action, const std::filesystem::path& path) {

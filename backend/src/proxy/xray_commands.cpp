@@ -1,0 +1,101 @@
+// The commands of the long-lived Xray core that carries a subscription route.
+#include <fmt/format.h>
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "app/command_table.gen.hpp"
+#include "log/core_log.hpp"
+#include "proxy/saved_proxy.hpp"
+#include "proxy/xray_process.hpp"
+#include "tunnel/active_tunnel.hpp"
+
+namespace halvicor::proxy {
+namespace {
+
+constexpr std::uint16_t kStatsPort = 10853;
+constexpr auto kStartupWait = std::chrono::milliseconds(300);
+// A core that has ended has closed its streams; its readers finish at once.
+constexpr auto kReadersFinish = std::chrono::seconds(1);
+
+bool still_running(XrayProcess& core) {
+  auto exited = core.child().has_exited();
+  return exited.ok() && !exited.value();
+}
+
+// What a core that ended at start said last: its newest line that reads like an
+// error, else its newest line.
+std::string early_exit_text(const XrayProcess& core) {
+  const auto& ring = core.recent_lines();
+  const auto deadline = std::chrono::steady_clock::now() + kReadersFinish;
+  while (ring.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  auto lines = ring->lines();
+  if (!lines || lines->empty()) return "xray exited immediately after starting — see the log";
+  auto chosen = std::find_if(lines->rbegin(), lines->rend(), [](const std::string& line) { return is_error_line(line); });
+  return fmt::format("xray exited immediately: {}", chosen != lines->rend() ? *chosen : lines->back());
+}
+
+// Points the system proxy at the new core. A snapshot still kept from a failed
+// restore is the user's own and stays; a new one would only hold our values.
+Result<Unit> point_system_proxy(SdkInner& inner, const std::string& address) {
+  auto snapshot = set_system_proxy(address);
+  if (!snapshot.ok()) return Result<Unit>::failure(snapshot.error());
+  if (!inner.saved_proxy) inner.saved_proxy = std::move(snapshot.value());
+  append_core_log(fmt::format("sysproxy: set to {}", address));
+  return Unit{};
+}
+
+}  // namespace
+}  // namespace halvicor::proxy
+
+namespace halvicor::commands {
+
+using nlohmann::json;
+using namespace proxy;
+
+CommandReply xray_start(CommandContext& ctx, XrayStartArgs args) {
+  auto exe = locate_xray();
+  if (!exe.ok()) return CommandReply::failure(exe.error());
+
+  auto inner = ctx.state.lock();
+  if (auto active = std::exchange(inner->tunnel, std::nullopt)) {
+    auto down = tunnel::teardown_tunnel(std::move(*active), inner->sdk ? &*inner->sdk : nullptr);
+    if (!down.ok()) return CommandReply::failure(down.error());
+  }
+  if (auto older = std::exchange(inner->xray, std::nullopt)) stop_xray(*older);
+  restore_saved_proxy(*inner);
+
+  auto spawned = spawn_xray(std::move(exe.value()), args.config_json, kStatsPort);
+  if (!spawned.ok()) return CommandReply::failure(spawned.error());
+  auto& core = spawned.value();
+  std::this_thread::sleep_for(kStartupWait);
+  if (!still_running(core)) return CommandReply::failure(early_exit_text(core));
+
+  if (args.proxy_address) {
+    if (auto pointed = point_system_proxy(*inner, *args.proxy_address); !pointed.ok()) {
+      stop_xray(core);
+      return CommandReply::failure("could not set the system proxy: " + pointed.error());
+    }
+  }
+  inner->xray = std::move(core);
+  append_core_log("xray: core started");
+  return json(nullptr);
+}
+
+CommandReply xray_stop(CommandContext& ctx) {
+  auto inner = ctx.state.lock();
+  if (auto core = std::exchange(inner->xray, std::nullopt)) stop_xray(*core);
+  restore_saved_proxy(*inner);
+  return json(nullptr);
+}
+
+CommandReply xray_status(CommandContext& ctx) {
+  auto inner = ctx.state.lock();
+  if (!inner->xray) return json{{"running", false}, {"present", false}};
+  return json{{"running", still_running(*inner->xray)}, {"present", true}};
+}
+
+}  // namespace halvicor::commands
