@@ -109,6 +109,11 @@ void Facilities::add_process_operations() {
     respond(null_reply());
     if (exit_) exit_(code);
   });
+  // The updater's restart after installing an update.
+  host_.add("process|restart", [this](const json&, const Responder& respond) {
+    respond(null_reply());
+    if (restart_) restart_();
+  });
 }
 
 }  // namespace halvicor::shell

@@ -23,9 +23,10 @@ class Facilities {
   // The host the core's facilities (store, HTTP) register with.
   [[nodiscard]] plugins::PluginHost& host() noexcept { return host_; }
 
-  // Ends the program with a code; set by start-up so that every exit runs the
+  // End or restart the program; set by start-up so that every exit runs the
   // same clean-up.
   void set_exit_handler(std::function<void(int)> on_exit) { exit_ = std::move(on_exit); }
+  void set_restart_handler(std::function<void()> on_restart) { restart_ = std::move(on_restart); }
 
   void call(const std::string& name, const nlohmann::json& args, const WebPage& page, Responder respond);
 
@@ -38,6 +39,7 @@ class Facilities {
   const AppConfig& config_;
   MainWindow& window_;
   std::function<void(int)> exit_;
+  std::function<void()> restart_;
   plugins::PluginHost host_;
 };
 

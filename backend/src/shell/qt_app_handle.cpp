@@ -5,9 +5,22 @@
 #include <QMetaObject>
 #include <QUrl>
 
+#include <QApplication>
+#include <cstdlib>
+
 #include "shell/bridge.hpp"
+#include "shell/main_tray.hpp"
+#include "shell/main_window.hpp"
 
 namespace halvicor::shell {
+
+QtAppHandle::QtAppHandle(QObject& main_thread_context) : context_(&main_thread_context) {}
+
+QtAppHandle::~QtAppHandle() = default;
+
+void QtAppHandle::set_window(MainWindow* window) { window_ = window; }
+
+void QtAppHandle::set_restart(std::function<void()> restart) { restart_ = std::move(restart); }
 
 void QtAppHandle::set_bridge(Bridge* bridge) {
   std::lock_guard lock(mutex_);
@@ -15,8 +28,13 @@ void QtAppHandle::set_bridge(Bridge* bridge) {
 }
 
 void QtAppHandle::close() noexcept {
-  std::lock_guard lock(mutex_);
-  closed_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  // The handle itself lives to the end of the process; the tray must go with the application object.
+  tray_.reset();
+  window_.clear();
 }
 
 void QtAppHandle::post_to_main(std::function<void()> job) noexcept {
@@ -58,6 +76,60 @@ Result<Unit> QtAppHandle::reveal_path(const std::filesystem::path& path) {
     return Result<Unit>::failure("failed to show " + info.canonicalFilePath().toStdString());
   }
   return Unit{};
+}
+
+}  // namespace halvicor::shell
+
+namespace halvicor::shell {
+
+void QtAppHandle::show_main_window() noexcept {
+  if (window_.isNull()) return;
+  window_->show();
+  window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+  window_->raise();
+  window_->activateWindow();
+}
+
+void QtAppHandle::hide_main_window() noexcept {
+  if (!window_.isNull()) window_->hide();
+}
+
+bool QtAppHandle::attach_close_handler(std::function<bool()> on_close_request) {
+  if (window_.isNull()) return false;
+  window_->set_close_handler(std::move(on_close_request));
+  return true;
+}
+
+Result<Unit> QtAppHandle::create_tray(TrayIconSpec spec) {
+  if (tray_) return Result<Unit>::failure("a tray icon already exists");
+  auto made = MainTray::create(std::move(spec), QApplication::windowIcon());
+  if (!made.ok()) return Result<Unit>::failure(made.error());
+  tray_ = std::move(made.value());
+  return Unit{};
+}
+
+bool QtAppHandle::has_tray(std::string_view id) const { return tray_ && tray_->id() == id; }
+
+Result<Unit> QtAppHandle::set_tray_menu(std::string_view id, std::vector<TrayMenuItem> menu) {
+  if (!has_tray(id)) return Result<Unit>::failure("the tray icon is not available");
+  return tray_->set_menu(menu);
+}
+
+void QtAppHandle::request_exit(int code) noexcept {
+  // Without an application there is no loop to end: leave at once.
+  if (QCoreApplication::instance() == nullptr) std::exit(code);
+  QCoreApplication::exit(code);
+}
+
+void QtAppHandle::request_restart() noexcept {
+  try {
+    if (restart_) {
+      restart_();
+      return;
+    }
+  } catch (...) {
+  }
+  request_exit(0);
 }
 
 }  // namespace halvicor::shell

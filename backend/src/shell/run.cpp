@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QProcess>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -9,7 +11,11 @@
 #include <memory>
 
 #include "app/config_startup.hpp"
+#include "app/exit_cleanup.hpp"
+#include "app/panic.hpp"
 #include "app/startup.hpp"
+#include "app/window_tray.hpp"
+#include "log/core_log.hpp"
 #include "platform/user_data_dir.hpp"
 #include "plugins/http_plugin.hpp"
 #include "plugins/store_plugin.hpp"
@@ -46,11 +52,24 @@ QUrl page_url(const AppConfig& config) {
   return QUrl(QString(kEmbeddedOrigin) + "/" + QString::fromStdString(config.window.url));
 }
 
-void show_window(MainWindow& window) {
-  if (window.isMinimized()) window.showNormal();
-  window.show();
-  window.raise();
-  window.activateWindow();
+QStringList arguments_after_program(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+// The guard goes first, so that the new process becomes the running instance
+// instead of handing over to this one, which is on its way out.
+void restart_program(SingleInstance& instance, const QStringList& arguments) {
+  instance.release();
+  QProcess next;
+  next.setProgram(QCoreApplication::applicationFilePath());
+  next.setArguments(arguments);
+  if (!next.startDetached()) {
+    append_core_log("relaunch: could not start " + next.program().toStdString() + ": " +
+                    next.errorString().toStdString());
+  }
+  QCoreApplication::exit(0);
 }
 
 }  // namespace
@@ -58,7 +77,13 @@ void show_window(MainWindow& window) {
 int run(int argc, char** argv) {
   begin_startup();
   register_app_scheme();
+  // Taken before the application object removes the arguments it knows.
+  const QStringList arguments = arguments_after_program(argc, argv);
   QApplication qt_app(argc, argv);
+  QApplication::setWindowIcon(QIcon(":/icons/32x32.png"));
+  // The program ends when an exit path says so, not when a window happens to
+  // be the last one to close while the main window is hidden in the tray.
+  QApplication::setQuitOnLastWindowClosed(false);
 
   AppConfig config = build_config_on_large_stack();
   QApplication::setApplicationName(QString::fromStdString(config.product_name));
@@ -89,16 +114,27 @@ int run(int argc, char** argv) {
   Facilities facilities(config, window);
   plugins::register_store_plugin(facilities.host(), platform::user_data_directory(config.identifier));
   plugins::register_http_plugin(facilities.host(), ctx, config.permissions, plugins::default_http_options());
-  auto exit_program = [&](int code) { QApplication::exit(code); };
-  facilities.set_exit_handler(exit_program);
+  app->set_window(&window);
+  app->set_restart([&instance, &arguments] { restart_program(instance, arguments); });
+  facilities.set_exit_handler([&](int code) {
+    exit_cleanup(state);
+    app->request_exit(code);
+  });
+  facilities.set_restart_handler([&] {
+    exit_cleanup(state);
+    app->request_restart();
+  });
+  // Whatever else ends the loop still cleans up first; after one of the paths
+  // above this finds nothing left to do.
+  QObject::connect(&qt_app, &QCoreApplication::aboutToQuit, [&state] { exit_cleanup(state); });
   Bridge bridge(ctx, facilities, *page);
   QWebChannel channel;
   channel.registerObject("halvicor", &bridge);
   page->setWebChannel(&channel);
   app->set_bridge(&bridge);
 
-  instance.listen([&window] { show_window(window); });
-  setup_hook(app, state);
+  instance.listen([&app] { on_second_instance(*app); });
+  if (auto ready = setup_hook(app, state); !ready.ok()) panic("setup failed: " + ready.error());
 
   window.view().load(url);
   if (config.window.visible) window.show();
