@@ -13,7 +13,9 @@ namespace halvicor::proxy {
 struct CapturedRun {
   std::uint32_t exit_code = 0;
   std::string output;
-  bool killed = false;  // it had not ended within the limit
+  bool killed = false;  // it, or whoever held its output open, had not ended within the limit
+
+  [[nodiscard]] bool succeeded() const noexcept { return !killed && exit_code == 0; }
 };
 
 // Runs `program` with standard input and error on the null device, reading its

@@ -44,7 +44,7 @@ Result<XrayTraffic> query_xray_traffic(const XrayProcess& core) {
   auto run = run_query(core.exe_path(),
                        {"api", "statsquery", fmt::format("--server=127.0.0.1:{}", core.api_port())});
   if (!run.ok()) return Result<XrayTraffic>::failure("could not query xray stats: " + run.error());
-  if (run.value().exit_code != 0) return Result<XrayTraffic>::failure("xray stats query failed");
+  if (!run.value().succeeded()) return Result<XrayTraffic>::failure("xray stats query failed");
   auto traffic = read_xray_traffic(run.value().output);
   if (!traffic.ok()) return Result<XrayTraffic>::failure("could not parse xray stats: " + traffic.error());
   return traffic;
@@ -58,7 +58,7 @@ nlohmann::json core_status_reply(const Result<std::filesystem::path>& located) {
   auto path = utf8_lossy(platform::path_text(located.value()));
   auto run = run_query(located.value(), {"version"});
   if (!run.ok()) return reply(false, "", path, "could not run the core: " + run.error());
-  if (run.value().exit_code != 0) return reply(true, "", path, "the core did not report a version");
+  if (!run.value().succeeded()) return reply(true, "", path, "the core did not report a version");
   return reply(true, version_word(run.value().output), path, "");
 }
 
