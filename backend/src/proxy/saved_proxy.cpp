@@ -11,6 +11,14 @@ Result<Unit> write_back_saved_proxy(SdkInner& inner) {
   return restored;
 }
 
+Result<Unit> point_system_proxy(SdkInner& inner, const std::string& address) {
+  auto snapshot = set_system_proxy(address);
+  if (!snapshot.ok()) return Result<Unit>::failure(snapshot.error());
+  if (!inner.saved_proxy) inner.saved_proxy = std::move(snapshot.value());
+  append_core_log("sysproxy: set to " + address);
+  return Unit{};
+}
+
 void restore_saved_proxy(SdkInner& inner) noexcept {
   try {
     if (!inner.saved_proxy) return;

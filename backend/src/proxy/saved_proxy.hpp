@@ -11,7 +11,12 @@ namespace halvicor::proxy {
 // the state's lock; nothing is logged.
 Result<Unit> write_back_saved_proxy(SdkInner& inner);
 
-// The same, logging "sysproxy: restored" or "sysproxy: restore failed: {}".
+// Points the system proxy at `address`, keeps what it replaced in
+// `saved_proxy` and logs "sysproxy: set to {}". A snapshot still kept from a
+// failed restore is the user's own and stays: a new one would hold our values.
+Result<Unit> point_system_proxy(SdkInner& inner, const std::string& address);
+
+// write_back_saved_proxy, logging "sysproxy: restored" or "sysproxy: restore failed: {}".
 // Never fails.
 void restore_saved_proxy(SdkInner& inner) noexcept;
 

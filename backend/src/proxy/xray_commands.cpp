@@ -38,16 +38,6 @@ std::string early_exit_text(const XrayProcess& core) {
   return fmt::format("xray exited immediately: {}", chosen != lines->rend() ? *chosen : lines->back());
 }
 
-// Points the system proxy at the new core. A snapshot still kept from a failed
-// restore is the user's own and stays; a new one would only hold our values.
-Result<Unit> point_system_proxy(SdkInner& inner, const std::string& address) {
-  auto snapshot = set_system_proxy(address);
-  if (!snapshot.ok()) return Result<Unit>::failure(snapshot.error());
-  if (!inner.saved_proxy) inner.saved_proxy = std::move(snapshot.value());
-  append_core_log(fmt::format("sysproxy: set to {}", address));
-  return Unit{};
-}
-
 }  // namespace
 }  // namespace halvicor::proxy
 
