@@ -43,7 +43,7 @@ std::string early_exit_text(const XrayProcess& core) {
 
 namespace halvicor::commands {
 
-using nlohmann::json;
+using json = ReplyJson;
 using namespace proxy;
 
 CommandReply xray_start(CommandContext& ctx, XrayStartArgs args) {

@@ -50,9 +50,9 @@ Result<XrayTraffic> query_xray_traffic(const XrayProcess& core) {
   return traffic;
 }
 
-nlohmann::json core_status_reply(const Result<std::filesystem::path>& located) {
+ReplyJson core_status_reply(const Result<std::filesystem::path>& located) {
   auto reply = [](bool present, std::string version, std::string path, std::string error) {
-    return nlohmann::json{{"present", present}, {"version", version}, {"path", path}, {"error", error}};
+    return ReplyJson{{"present", present}, {"version", version}, {"path", path}, {"error", error}};
   };
   if (!located.ok()) return reply(false, "", "", located.error());
   auto path = utf8_lossy(platform::path_text(located.value()));
@@ -71,7 +71,7 @@ CommandReply xray_stats(CommandContext& ctx) {
   if (!inner->xray) return CommandReply::failure("no xray session");
   auto traffic = proxy::query_xray_traffic(*inner->xray);
   if (!traffic.ok()) return CommandReply::failure(traffic.error());
-  return nlohmann::json{{"uplink", traffic.value().uplink}, {"downlink", traffic.value().downlink}};
+  return ReplyJson{{"uplink", traffic.value().uplink}, {"downlink", traffic.value().downlink}};
 }
 
 CommandReply xray_core_status(CommandContext&) { return proxy::core_status_reply(proxy::locate_xray()); }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include "app/command_context.hpp"
 
 #include "app/result.hpp"
 #include "proxy/xray_process.hpp"
@@ -14,6 +14,6 @@ Result<XrayTraffic> query_xray_traffic(const XrayProcess& core);
 
 // The reply of xray_core_status for a core looked for with this outcome:
 // {present, version, path, error}; never a failure.
-nlohmann::json core_status_reply(const Result<std::filesystem::path>& located);
+ReplyJson core_status_reply(const Result<std::filesystem::path>& located);
 
 }  // namespace halvicor::proxy

@@ -99,7 +99,7 @@ CommandReply connect_tunnel(SdkState& state, const commands::ConnectArgs& args) 
   if (!handle.ok()) return CommandReply::failure(handle.error());
   inner->tunnel = ActiveTunnel{plan.address, std::move(handle.value()), plan.mode};
   append_core_log(fmt::format("connect: tunnel up (local ip {})", plan.address));
-  return nlohmann::json(plan.address);
+  return ReplyJson(plan.address);
 }
 
 }  // namespace

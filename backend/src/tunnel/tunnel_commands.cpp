@@ -10,7 +10,7 @@
 namespace halvicor::commands {
 namespace {
 
-using nlohmann::json;
+using json = ReplyJson;
 
 const tunnel::SdkLibrary* loaded_sdk(const SdkInner& inner) { return inner.sdk ? &*inner.sdk : nullptr; }
 

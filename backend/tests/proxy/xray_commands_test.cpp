@@ -15,7 +15,7 @@
 namespace halvicor::proxy {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;  // replies are compared with their key order
 using testing::InternetSettingsFile;
 using Lines = std::vector<std::string>;
 

@@ -28,10 +28,10 @@ struct CommandCaller {
   }
 
   // The reply value, failing the test on a rejection.
-  nlohmann::json value_of(std::string_view name, nlohmann::json args = nlohmann::json::object()) {
+  ReplyJson value_of(std::string_view name, nlohmann::json args = nlohmann::json::object()) {
     auto reply = call(name, std::move(args));
     EXPECT_TRUE(reply.ok()) << name << ": " << reply.error();
-    return reply.ok() ? reply.value() : nlohmann::json();
+    return reply.ok() ? reply.value() : ReplyJson();
   }
 
   // The rejection text, failing the test on a reply.
