@@ -1,7 +1,7 @@
 // Starts the real program under a private X server with a private temporary
 // folder, and connects to its web engine over the remote-debugging port.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -47,11 +47,13 @@ export function programEnv(display, tempDir, extra = {}) {
   };
 }
 
-export async function startProgram(display) {
+// `env` adds to the program's environment; a function of the temporary folder may give it.
+export async function startProgram(display, { env = {} } = {}) {
   const tempDir = mkdtempSync(join(tmpdir(), 'halvicor-e2e-'));
   const port = await freePort();
+  const extra = typeof env === 'function' ? env(tempDir) : env;
   const child = spawn(programPath, [], {
-    env: programEnv(display, tempDir, { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` }),
+    env: programEnv(display, tempDir, { ...extra, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` }),
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';
@@ -75,10 +77,26 @@ export async function startProgram(display) {
     if (!page) await sleep(100);
   }
   await page.waitForLoadState('load');
+  // One channel for every call: a second channel on the transport would take
+  // the first one's messages.
+  await page.evaluate(() => {
+    let bridge;
+    window.__halvicorEvents = [];
+    window.__halvicorBridge = () =>
+      (bridge ??= new Promise((done) =>
+        new QWebChannel(qt.webChannelTransport, (channel) => {
+          channel.objects.halvicor.event.connect((name, payload) =>
+            window.__halvicorEvents.push({ name, payload: JSON.parse(payload) }),
+          );
+          done(channel.objects.halvicor);
+        }),
+      ));
+  });
 
   return {
     tempDir,
     page,
+    pid: child.pid,
     exited,
     output: () => output,
     log: () => readFileSync(join(tempDir, 'pelvane-vpn-core.log'), 'utf8'),
@@ -86,24 +104,52 @@ export async function startProgram(display) {
     call: (kind, name, args = {}) =>
       page.evaluate(
         ([k, n, a]) =>
-          new Promise((done) => {
-            const id = `e2e-${Math.random()}`;
-            new QWebChannel(qt.webChannelTransport, (channel) => {
-              const bridge = channel.objects.halvicor;
-              bridge.reply.connect((replyId, ok, payload) => {
-                if (replyId === id) done({ ok, payload: JSON.parse(payload) });
-              });
-              bridge.call(id, k, n, JSON.stringify(a));
-            });
-          }),
+          window.__halvicorBridge().then(
+            (bridge) =>
+              new Promise((done) => {
+                const id = `e2e-${Math.random()}`;
+                const answer = (replyId, ok, payload) => {
+                  if (replyId !== id) return;
+                  bridge.reply.disconnect(answer);
+                  done({ ok, payload: JSON.parse(payload) });
+                };
+                bridge.reply.connect(answer);
+                bridge.call(id, k, n, JSON.stringify(a));
+              }),
+          ),
         [kind, name, args],
       ),
+    // Back-end events from now on, collected in the page; read them with events().
+    listen: () =>
+      page.evaluate(() =>
+        window.__halvicorBridge().then(() => {
+          window.__halvicorEvents = [];
+        }),
+      ),
+    events: () => page.evaluate(() => window.__halvicorEvents),
     async stop() {
       await browser.close().catch(() => {});
+      // Killing the program skips its clean-up: its cores go too.
+      if (child.exitCode === null) for (const core of childrenNamed(child.pid, 'xray')) process.kill(core);
       child.kill('SIGTERM');
       await exited;
     },
   };
+}
+
+// The pids of the living children of `pid` called `name`.
+export function childrenNamed(pid, name) {
+  const found = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const [, comm, state, parent] = /^\d+ \((.*)\) (\S) (\d+)/.exec(readFileSync(`/proc/${entry}/stat`, 'utf8'));
+      if (comm === name && state !== 'Z' && Number(parent) === pid) found.push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return found;
 }
 
 export function windowProperties(display) {
