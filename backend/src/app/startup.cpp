@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "app/panic.hpp"
-#include "app/window_tray.hpp"
 #include "app/product.hpp"
+#include "app/window_tray.hpp"
 #include "log/core_log.hpp"
 #include "platform/path_text.hpp"
 #include "platform/process_info.hpp"

@@ -68,8 +68,7 @@ Result<CapturedRun> run_captured(const std::filesystem::path& program, const std
   const auto deadline = std::chrono::steady_clock::now() + limit;
 
   auto sink = std::make_shared<OutputSink>();
-  start_guarded_thread([pipe = std::move(child.output), sink]() mutable { read_all(std::move(pipe), sink); })
-      .detach();
+  start_guarded_thread([pipe = std::move(child.output), sink]() mutable { read_all(std::move(pipe), sink); }).detach();
 
   CapturedRun run;
   bool output_ended = false;

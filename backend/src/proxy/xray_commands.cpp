@@ -34,7 +34,8 @@ std::string early_exit_text(const XrayProcess& core) {
   }
   auto lines = ring->lines();
   if (!lines || lines->empty()) return "xray exited immediately after starting — see the log";
-  auto chosen = std::find_if(lines->rbegin(), lines->rend(), [](const std::string& line) { return is_error_line(line); });
+  auto chosen =
+      std::find_if(lines->rbegin(), lines->rend(), [](const std::string& line) { return is_error_line(line); });
   return fmt::format("xray exited immediately: {}", chosen != lines->rend() ? *chosen : lines->back());
 }
 

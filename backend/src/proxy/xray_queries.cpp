@@ -41,8 +41,7 @@ std::string version_word(const std::string& output) {
 }  // namespace
 
 Result<XrayTraffic> query_xray_traffic(const XrayProcess& core) {
-  auto run = run_query(core.exe_path(),
-                       {"api", "statsquery", fmt::format("--server=127.0.0.1:{}", core.api_port())});
+  auto run = run_query(core.exe_path(), {"api", "statsquery", fmt::format("--server=127.0.0.1:{}", core.api_port())});
   if (!run.ok()) return Result<XrayTraffic>::failure("could not query xray stats: " + run.error());
   if (!run.value().succeeded()) return Result<XrayTraffic>::failure("xray stats query failed");
   auto traffic = read_xray_traffic(run.value().output);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <filesystem>
-#include "app/command_context.hpp"
 
+#include "app/command_context.hpp"
 #include "app/result.hpp"
 #include "proxy/xray_process.hpp"
 #include "proxy/xray_stats.hpp"

@@ -1,11 +1,10 @@
 #include "shell/qt_app_handle.hpp"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QUrl>
-
-#include <QApplication>
 #include <cstdlib>
 
 #include "shell/bridge.hpp"

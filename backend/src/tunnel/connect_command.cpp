@@ -67,8 +67,8 @@ Result<SdkHandle> start_new_tunnel(const SdkLibrary& sdk, const TunnelPlan& plan
   auto handle = sdk.get_handle_ex(plan.mode);
   if (!handle.ok()) return handle;
   const auto& h = handle.value();
-  auto created = sdk.create_sdk_tunnel(plan.mode, h, kProductName, plan.config.interface, plan.config.peer,
-                                       plan.extra, plan.junk);
+  auto created =
+      sdk.create_sdk_tunnel(plan.mode, h, kProductName, plan.config.interface, plan.config.peer, plan.extra, plan.junk);
   if (!created.ok()) return abandon(sdk, plan.mode, h, created.error());
   if (plan.kill_switch) {
     auto locked = sdk.set_network_lock_mode(plan.mode, h, true);

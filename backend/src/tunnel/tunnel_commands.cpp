@@ -17,8 +17,8 @@ const tunnel::SdkLibrary* loaded_sdk(const SdkInner& inner) { return inner.sdk ?
 // A tunnel counts as active only when the SDK can be asked and says so.
 bool tunnel_active(const SdkInner& inner, const tunnel::ActiveTunnel& active) {
   if (!inner.sdk) return false;
-  auto is_active = tunnel::resolve_sdk_export<sdk_abi::HandleResultFn>(inner.sdk->library(), active.mode,
-                                                                       "get_tunnel_active");
+  auto is_active =
+      tunnel::resolve_sdk_export<sdk_abi::HandleResultFn>(inner.sdk->library(), active.mode, "get_tunnel_active");
   return is_active.ok() && is_active.value()(active.handle.get()) == 1;
 }
 
@@ -38,7 +38,8 @@ CommandReply disconnect(CommandContext& ctx) {
 CommandReply connection_status(CommandContext& ctx) {
   auto inner = ctx.state.lock();
   if (!inner->tunnel) return json{{"connected", false}, {"active", false}, {"address", nullptr}};
-  return json{{"connected", true}, {"active", tunnel_active(*inner, *inner->tunnel)}, {"address", inner->tunnel->address}};
+  return json{
+      {"connected", true}, {"active", tunnel_active(*inner, *inner->tunnel)}, {"address", inner->tunnel->address}};
 }
 
 CommandReply tunnel_stats(CommandContext& ctx) {

@@ -24,8 +24,8 @@ struct DriverRun {
 // then keeps its input open for 30 s more.
 DriverRun run_driver(const std::string& script) {
   const auto driver = testing::bin_dir() / "halvicor-invoke";
-  const std::string command = "bash -c \"exec '" + driver.string() + "' < <(" + script +
-                              "; exec sleep 30)\" 2>/dev/null";
+  const std::string command =
+      "bash -c \"exec '" + driver.string() + "' < <(" + script + "; exec sleep 30)\" 2>/dev/null";
   DriverRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -49,9 +49,9 @@ TEST_F(InvokeExitsTest, QuitTakesTheTunnelDownAndEndsTheDriver) {
       R"(printf '%s\n' '{\"cmd\":\"connect\",\"args\":{\"configText\":\"[Interface]\\nPrivateKey = k\\nAddress = 10.8.0.2/32\\n[Peer]\\nPublicKey = p\\nAllowedIPs = 0.0.0.0/0\\nEndpoint = e:1\\n\"},\"id\":1}'; sleep 1; printf '%s\n' '{\"cmd\":\"set_tray_labels\",\"args\":{\"labels\":{\"show\":\"a\",\"quit\":\"b\"}},\"id\":2}' '{\"cmd\":\"quit_app\",\"id\":3}' '{\"cmd\":\"log_line\",\"args\":{\"message\":\"too late\"},\"id\":4}')");
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.lines, (std::vector<json>{json{{"reply", "10.8.0.2"}, {"id", 1}},
-                                          json{{"error", "the tray icon is not available"}, {"id", 2}},
-                                          json{{"exit", 0}}}));
+  EXPECT_EQ(run.lines,
+            (std::vector<json>{json{{"reply", "10.8.0.2"}, {"id", 1}},
+                               json{{"error", "the tray icon is not available"}, {"id", 2}}, json{{"exit", 0}}}));
   auto log = testing::log_messages();
   EXPECT_EQ(log.back(), "disconnect: tunnel down");
 }

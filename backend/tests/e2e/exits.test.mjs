@@ -241,4 +241,28 @@ describe('routes, tray and exits of the program', () => {
     assert.equal(second.status, 0, second.stderr);
     await until(() => visible(program), 'the running instance shows its window');
   });
+
+  test('relaunch ends this process and the new one becomes the running instance', async () => {
+    await start();
+    await command(program, 'connect', { configText: wireGuardText });
+    program.call('command', 'relaunch').catch(() => {});
+    assert.equal(await program.exited, 0);
+    assert.match(program.log(), /disconnect: tunnel down\n/);
+    const banners = () => [...program.log().matchAll(/=== Halvicor start \(pid (\d+)\)/g)].map((m) => Number(m[1]));
+    const next = await until(() => banners().find((pid) => pid !== program.pid), 'the new process starts');
+    try {
+      await until(() => program.log().includes(`[${next}] sdk loaded from`), 'the new process runs as the instance');
+      // A later start hands over to the new process, which is still there.
+      const third = spawnSync(programPath, [], {
+        env: programEnv(display.name, program.tempDir),
+        timeout: 30000,
+        encoding: 'utf8',
+      });
+      assert.equal(third.status, 0, third.stderr);
+      assert.equal(banners().length, 3);
+      assert.equal(alive(next), true);
+    } finally {
+      process.kill(next);
+    }
+  });
 });

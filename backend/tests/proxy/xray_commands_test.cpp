@@ -126,7 +126,9 @@ TEST_F(XrayCommandsTest, ACoreThatEndsAtOnceIsQuoted) {
     std::string error;
   };
   const Case cases[] = {
-      {"the newest error line", "starting\nFailed to start: bad config\nan Error again\nbye\n", {},
+      {"the newest error line",
+       "starting\nFailed to start: bad config\nan Error again\nbye\n",
+       {},
        "xray exited immediately: an Error again"},
       {"an error line on either stream", {}, "PANIC: it broke\n", "xray exited immediately: PANIC: it broke"},
       {"without an error line, the newest line", "one\ntwo\n", {}, "xray exited immediately: two"},
@@ -242,7 +244,9 @@ TEST_F(XrayCommandsTest, TheCoresVersion) {
     json expected;
   };
   const Case cases[] = {
-      {"as the core prints it", {}, nullptr,
+      {"as the core prints it",
+       {},
+       nullptr,
        json{{"present", true}, {"version", "1.8.24"}, {"path", path}, {"error", ""}}},
       {"the second word of the first line only", "Xray\t2.0.1  x\r\nXray 3.0\n", "0",
        json{{"present", true}, {"version", "2.0.1"}, {"path", path}, {"error", ""}}},

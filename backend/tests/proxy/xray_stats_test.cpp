@@ -48,7 +48,8 @@ TEST(XrayStatsReader, CounterValues) {
     EXPECT_EQ(traffic.value().uplink, c.expected) << c.value;
   }
   // Past 64 bits the number is no longer an integer to the reader.
-  auto huge = read_xray_traffic(R"({"stat":[{"name":"outbound>>>proxy>>>traffic>>>uplink","value":18446744073709551616}]})");
+  auto huge =
+      read_xray_traffic(R"({"stat":[{"name":"outbound>>>proxy>>>traffic>>>uplink","value":18446744073709551616}]})");
   ASSERT_TRUE(huge.ok());
   EXPECT_EQ(huge.value().uplink, 0U);
 }
@@ -81,7 +82,8 @@ TEST(XrayStatsReader, EntriesAreMatchedByNameAndTheLastOneWins) {
                    {"name":"outbound>>>proxy>>>traffic>>>uplink"},{"value":4}]})",
        0, 0},
       {"other keys are ignored", R"({"extra":[1,2],"stat":[{"name":"outbound>>>proxy>>>traffic>>>downlink","value":3,
-                                    "tag":{}}]})", 0, 3},
+                                    "tag":{}}]})",
+       0, 3},
   };
   for (const auto& c : cases) {
     auto traffic = read_xray_traffic(c.output);

@@ -29,8 +29,9 @@ class InternetSettingsFile {
     return {{"type", 1}, {"data", hex + "0000"}};
   }
   static nlohmann::json number(std::uint32_t value) {
-    return {{"type", 4}, {"data", fmt::format("{:02x}{:02x}{:02x}{:02x}", value & 0xFF, (value >> 8) & 0xFF,
-                                              (value >> 16) & 0xFF, value >> 24)}};
+    return {{"type", 4},
+            {"data", fmt::format("{:02x}{:02x}{:02x}{:02x}", value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF,
+                                 value >> 24)}};
   }
 
   // What a user with a proxy of their own has.

@@ -73,11 +73,11 @@ TEST_F(TunnelCommandsTest, ConnectBringsTheTunnelUpInOrderAndAnswersTheLocalAddr
   auto lines = lines_of([&] { reply = connect(); });
   EXPECT_EQ(reply, "10.8.0.2");
   EXPECT_EQ(lines, (Lines{kPlan, "ffi: -> wgb_get_handle_ex", "ffi: <- wgb_get_handle_ex = 0x…", kCreateLine,
-                          "ffi: <- wgb_create_tunnel_ex = 1", "ffi: -> wgb_start_tunnel", "ffi: <- wgb_start_tunnel = 1",
-                          "ffi: -> wgb_drop_all_tcp_sockets", "ffi: <- wgb_drop_all_tcp_sockets = 1",
-                          "connect: tunnel up (local ip 10.8.0.2)"}));
-  EXPECT_EQ(journal.calls(), (Lines{"wgb_get_handle_ex", "wgb_create_tunnel_ex", "wgb_start_tunnel",
-                                    "wgb_drop_all_tcp_sockets"}));
+                          "ffi: <- wgb_create_tunnel_ex = 1", "ffi: -> wgb_start_tunnel",
+                          "ffi: <- wgb_start_tunnel = 1", "ffi: -> wgb_drop_all_tcp_sockets",
+                          "ffi: <- wgb_drop_all_tcp_sockets = 1", "connect: tunnel up (local ip 10.8.0.2)"}));
+  EXPECT_EQ(journal.calls(),
+            (Lines{"wgb_get_handle_ex", "wgb_create_tunnel_ex", "wgb_start_tunnel", "wgb_drop_all_tcp_sockets"}));
   const auto created = journal.entries()[1];
   EXPECT_EQ(created["name"], "Halvicor");
   EXPECT_EQ(created["interface"]["address"], "10.8.0.2/32, fd00::2/128");
@@ -206,9 +206,9 @@ TEST_F(TunnelCommandsTest, ASecondConnectTakesTheFirstTunnelDownFirst) {
   connect();
   auto lines = lines_of([&] { connect(); });
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + 8),
-            (Lines{kPlan, "ffi: -> wgb_stop_tunnel", "ffi: <- wgb_stop_tunnel", "ffi: -> wgb_drop_tunnel preserve=false",
-                   "ffi: <- wgb_drop_tunnel", "ffi: -> wgb_release_handle", "ffi: <- wgb_release_handle",
-                   "disconnect: tunnel down"}));
+            (Lines{kPlan, "ffi: -> wgb_stop_tunnel", "ffi: <- wgb_stop_tunnel",
+                   "ffi: -> wgb_drop_tunnel preserve=false", "ffi: <- wgb_drop_tunnel", "ffi: -> wgb_release_handle",
+                   "ffi: <- wgb_release_handle", "disconnect: tunnel down"}));
   EXPECT_EQ(lines[8], "ffi: -> wgb_get_handle_ex");
 }
 
@@ -327,9 +327,10 @@ TEST_F(TunnelCommandsTest, QuitCleansUpAndThenAsksTheShellToEnd) {
   }
   auto lines = lines_of([&] { EXPECT_EQ(shell.value_of("quit_app"), nullptr); });
   EXPECT_EQ(shell.app.exits, std::vector<int>{0});
-  EXPECT_EQ(lines, (Lines{"xray: stopped (exit code: 1)", "sysproxy: restored", "ffi: -> wgb_stop_tunnel",
-                          "ffi: <- wgb_stop_tunnel", "ffi: -> wgb_drop_tunnel preserve=false", "ffi: <- wgb_drop_tunnel",
-                          "ffi: -> wgb_release_handle", "ffi: <- wgb_release_handle", "disconnect: tunnel down"}));
+  EXPECT_EQ(lines,
+            (Lines{"xray: stopped (exit code: 1)", "sysproxy: restored", "ffi: -> wgb_stop_tunnel",
+                   "ffi: <- wgb_stop_tunnel", "ffi: -> wgb_drop_tunnel preserve=false", "ffi: <- wgb_drop_tunnel",
+                   "ffi: -> wgb_release_handle", "ffi: <- wgb_release_handle", "disconnect: tunnel down"}));
   EXPECT_EQ(settings.values(), InternetSettingsFile::users_own());
   auto inner = shell.state.lock();
   EXPECT_FALSE(inner->tunnel || inner->xray || inner->saved_proxy);
