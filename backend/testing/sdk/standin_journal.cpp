@@ -1,8 +1,5 @@
 #include "standin_journal.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +12,12 @@ void journal(const nlohmann::ordered_json& entry) {
   const char* path = std::getenv("HALVICOR_SDK_JOURNAL");
   if (path == nullptr || *path == '\0') return;
   const std::string line = entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  // One write per line keeps lines from different threads apart.
-  (void)!::write(fd, line.data(), line.size());
-  ::close(fd);
+  std::FILE* file = std::fopen(path, "ab");
+  if (file == nullptr) return;
+  // Unbuffered: one write per line keeps lines from different threads apart.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  (void)std::fwrite(line.data(), 1, line.size(), file);
+  std::fclose(file);
 }
 
 nlohmann::ordered_json text_or_null(const char* text) {
