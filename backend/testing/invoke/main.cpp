@@ -4,7 +4,9 @@
 // HTTP facilities (checked against the permission table as the program checks
 // the page's calls); an optional "id" is echoed. Prints {"reply": ...} or
 // {"error": "..."} per call and {"event": NAME, "payload": ...} per event.
-// Ends once input is closed and every call has answered.
+// Ends once input is closed and every call has answered, or at once when a
+// command ends or restarts the program: {"exit": CODE} or {"restart": true}
+// is then its last line and CODE its exit status.
 #include <cstdlib>
 #include <iostream>
 #include <memory>
