@@ -23,6 +23,7 @@ struct TunnelPlan {
   std::string address;
 };
 
+// The arguments' defaults, the merged settings and the plan line in the log.
 TunnelPlan make_plan(TunnelConfig config, const commands::ConnectArgs& args) {
   const SplitTunnel split = args.split.value_or(SplitTunnel{});
   TunnelPlan plan;
