@@ -45,8 +45,8 @@ export function click(display, window, button, at = { x: window.width / 2, y: wi
   ]);
 }
 
-// Opens the tray menu with a right click and chooses the item at `index` of `count`.
-export async function chooseTrayItem(display, index, count = 2) {
+// Opens the tray menu with a right click; the menu's window.
+export async function openTrayMenu(display) {
   const icon = await trayIcon(display);
   const before = new Set(programWindows(display).map((w) => w.id));
   click(display, icon, 3);
@@ -56,6 +56,14 @@ export async function chooseTrayItem(display, index, count = 2) {
     if (!menu) await sleep(100);
   }
   if (!menu) throw new Error('the tray menu did not open');
-  click(display, menu, 1, { x: menu.width / 2, y: ((index + 0.5) * menu.height) / count });
   return menu;
+}
+
+// Chooses the item at `index` of the `count` items of an open menu.
+export function chooseItem(display, menu, index, count = 2) {
+  click(display, menu, 1, { x: menu.width / 2, y: ((index + 0.5) * menu.height) / count });
+}
+
+export async function chooseTrayItem(display, index, count = 2) {
+  chooseItem(display, await openTrayMenu(display), index, count);
 }

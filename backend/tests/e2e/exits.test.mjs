@@ -9,7 +9,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { childrenNamed, programEnv, programPath, startDisplay, startProgram } from './program.mjs';
-import { chooseTrayItem, click, startTrayHost, trayIcon } from './desktop.mjs';
+import { chooseItem, chooseTrayItem, click, openTrayMenu, startTrayHost, trayIcon } from './desktop.mjs';
 
 const wireGuardText = [
   '[Interface]',
@@ -161,7 +161,10 @@ describe('routes, tray and exits of the program', () => {
     await program.call('plugin', 'window|close');
     await until(async () => !(await visible(program)), 'the window hides');
 
-    await chooseTrayItem(display.name, 0);
+    const menu = await openTrayMenu(display.name);
+    await sleep(300);
+    assert.equal(await visible(program), false, 'a right click only opens the menu');
+    chooseItem(display.name, menu, 0);
     await until(() => visible(program), 'Show brings the window back');
 
     await program.call('plugin', 'window|close');
