@@ -3,7 +3,7 @@
 # platform folder for the target supplies the OS calls.
 set(HALVICOR_SRC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 
-set(HALVICOR_CORE_FOLDERS app log tunnel proxy probe procs plugins)
+set(HALVICOR_CORE_FOLDERS app log tunnel proxy probe probe/wireguard procs plugins)
 set(HALVICOR_CORE_SOURCES ${HALVICOR_GENERATED_DIR}/app/command_dispatch.gen.cpp
                           ${HALVICOR_GENERATED_DIR}/app/app_config.gen.cpp)
 foreach(folder IN LISTS HALVICOR_CORE_FOLDERS)
@@ -71,3 +71,7 @@ if(WIN32)
   # File version resources of the tunnel SDK.
   target_link_libraries(halvicor_core PUBLIC version)
 endif()
+
+# WireGuard primitives of the prober: OpenSSL 3 for BLAKE2s and its MACs (libsodium above does the rest).
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+target_link_libraries(halvicor_core PUBLIC OpenSSL::Crypto)
