@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <ostream>
 #include <span>
+#include <string>
 
 namespace halvicor::probe::wireguard {
 
 // Overwrites memory in a way the optimiser may not drop.
 void wipe(std::span<std::uint8_t> bytes) noexcept;
+void wipe(std::string& text) noexcept;
 
 // Key material that wipes itself when it goes and never shows its bytes in a
 // log line or a test failure: printing gives "[redacted]".

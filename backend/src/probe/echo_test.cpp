@@ -1,0 +1,129 @@
+#include "probe/echo_test.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "log/core_log.hpp"
+#include "probe/echo_packet.hpp"
+#include "probe/echo_target.hpp"
+#include "probe/tunnel_output.hpp"
+#include "probe/wireguard/crypto.hpp"
+
+namespace halvicor::probe {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using wireguard::Outcome;
+
+struct EchoTally {
+  std::uint16_t identifier = 0;
+  std::array<std::optional<Clock::time_point>, kEchoCount> sent_at{};
+  std::array<bool, kEchoCount> answered{};
+  int sent = 0;
+  int received = 0;
+  std::vector<std::chrono::nanoseconds> rtts;
+
+  [[nodiscard]] int valid() const { return static_cast<int>(rtts.size()); }
+};
+
+// Counts a reply once for a request that was sent; logs anything else.
+void take_ipv4(EchoTally& tally, std::span<const std::uint8_t> packet, std::string_view address) {
+  auto sequence = echo_reply_sequence(packet, tally.identifier);
+  if (!sequence) {
+    append_core_log(fmt::format("data-plane {}: got a V4 packet that was not this echo (len={})", address,
+                                packet.size()));
+    return;
+  }
+  const std::uint16_t s = *sequence;
+  if (s >= kEchoCount || !tally.sent_at[s] || tally.answered[s]) {
+    append_core_log(fmt::format("data-plane {}: duplicate or unexpected echo seq={}", address, s));
+    return;
+  }
+  tally.answered[s] = true;
+  tally.rtts.push_back(Clock::now() - *tally.sent_at[s]);
+}
+
+asio::awaitable<void> send_requests(EchoTally& tally, wireguard::PeerState& peer, UdpSocket& socket,
+                                    asio::ip::address_v4 source, std::string_view address) {
+  const auto target = echo_target();
+  for (int n = 0; n < kEchoCount; ++n) {
+    auto request = build_icmp_probe(source, target, tally.identifier, static_cast<std::uint16_t>(n));
+    PacketBuffer buffer{};
+    Outcome sealed = peer.encapsulate(request, buffer);
+    if (sealed.kind != Outcome::Kind::to_network) {
+      append_core_log(fmt::format("data-plane {}: seq={} encapsulate => {}", address, n, wireguard::to_string(sealed)));
+      continue;
+    }
+    auto sent_at = Clock::now();
+    if (auto error = co_await send_datagram(socket, sealed.packet)) {
+      append_core_log(fmt::format("data-plane {}: seq={} send failed: {}", address, n, error.message()));
+      continue;
+    }
+    tally.sent_at[static_cast<std::size_t>(n)] = sent_at;
+    ++tally.sent;
+    if (n < kEchoCount - 1) co_await sleep_for(kEchoSpacing);
+  }
+}
+
+asio::awaitable<void> await_replies(EchoTally& tally, wireguard::PeerState& peer, UdpSocket& socket,
+                                    std::string_view address) {
+  const auto deadline = Clock::now() + kEchoWait;
+  while (tally.valid() < tally.sent) {
+    auto left = time_left(deadline);
+    if (left == Clock::duration::zero()) break;
+    PacketBuffer datagram{};
+    Received got = co_await receive_within(socket, datagram, left);
+    if (got.timed_out) break;
+    if (got.error) {
+      append_core_log(fmt::format("data-plane {}: recv error: {}", address, got.error.message()));
+      break;
+    }
+    ++tally.received;
+    PacketBuffer plain{};
+    Outcome opened = peer.decapsulate(std::span(datagram).first(got.size), plain);
+    if (opened.kind == Outcome::Kind::error) {
+      append_core_log(fmt::format("data-plane {}: decapsulate error: {}", address, wireguard::to_string(opened.error)));
+    } else if (opened.kind == Outcome::Kind::tunnel_ipv4) {
+      take_ipv4(tally, opened.packet, address);
+    } else {
+      auto flushed = co_await flush_tunnel_output(peer, socket, opened);
+      if (!flushed.ok()) {
+        append_core_log(fmt::format("data-plane {}: control flush failed: {}", address, flushed.error()));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+asio::awaitable<EchoOutcome> run_echo_test(wireguard::PeerState& peer, UdpSocket& socket, std::string_view tunnel_ip,
+                                           std::string_view address) {
+  asio::error_code bad;
+  auto source = asio::ip::make_address_v4(std::string(tunnel_ip), bad);
+  if (bad) {
+    append_core_log(fmt::format("data-plane {}: bad tunnel_ip {}", address, tunnel_ip));
+    co_return EchoOutcome{};
+  }
+
+  EchoTally tally;
+  tally.identifier = static_cast<std::uint16_t>(wireguard::random_u32() & 0xFFFF);
+  co_await send_requests(tally, peer, socket, source, address);
+  if (tally.sent == 0) co_return EchoOutcome{};
+
+  co_await await_replies(tally, peer, socket, address);
+  append_core_log(fmt::format("data-plane {}: sent={} received={} valid={}", address, tally.sent, tally.received,
+                              tally.valid()));
+
+  std::sort(tally.rtts.begin(), tally.rtts.end());
+  EchoOutcome outcome;
+  const int k = tally.valid();
+  if (k > 0) outcome.rtt = tally.rtts[static_cast<std::size_t>(k / 2)];
+  outcome.loss = 1.0 - static_cast<double>(k) / static_cast<double>(tally.sent);
+  outcome.status = k > 0 ? ProbeStatus::complete : ProbeStatus::data_plane_failed;
+  co_return outcome;
+}
+
+}  // namespace halvicor::probe

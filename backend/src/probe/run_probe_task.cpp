@@ -1,0 +1,86 @@
+#include "probe/run_probe_task.hpp"
+
+#include <asio/experimental/awaitable_operators.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
+#include <fmt/format.h>
+
+#include "app/command_table.gen.hpp"
+#include "app/utf8_text.hpp"
+#include "log/core_log.hpp"
+#include "probe/probe_endpoint.hpp"
+#include "probe/wireguard/secret.hpp"
+#include "tunnel/tunnel_settings.hpp"
+#include "tunnel/wg_config.hpp"
+
+namespace halvicor::probe {
+namespace {
+
+using namespace asio::experimental::awaitable_operators;
+
+std::optional<double> ms_of(const std::optional<std::chrono::nanoseconds>& duration) {
+  if (!duration) return std::nullopt;
+  return duration_ms(*duration);
+}
+
+asio::awaitable<Result<ProbeMeasurement>> probe_within_deadline(Runtime& runtime, EndpointProbe probe) {
+  asio::steady_timer deadline(co_await asio::this_coro::executor, kProbeDeadline);
+  auto first = co_await (probe_endpoint(runtime, std::move(probe)) || deadline.async_wait(asio::use_awaitable));
+  if (first.index() == 0) co_return std::get<0>(std::move(first));
+  co_return Result<ProbeMeasurement>::failure(
+      fmt::format("probe did not finish within {} s", std::chrono::seconds(kProbeDeadline).count()));
+}
+
+}  // namespace
+
+bool routes_all_traffic(std::string_view allowed_ips) {
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = allowed_ips.find(',', start);
+    std::string_view piece = trim_unicode(allowed_ips.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    if (piece == "0.0.0.0/0" || piece == "::/0") return true;
+    if (comma == std::string_view::npos) return false;
+    start = comma + 1;
+  }
+}
+
+asio::awaitable<ProbeResult> run_probe_task(AppHandle& app, Runtime& runtime, std::string scan_id, ProbeTarget target,
+                                            std::optional<tunnel::JunkConfig> junk) {
+  ProbeResult result{scan_id, target.key, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                     ProbeStatus::setup_failed};
+  auto parsed = tunnel::parse_wg_config(target.config_text);
+  wireguard::wipe(target.config_text);
+  if (!parsed.ok()) {
+    append_core_log(fmt::format("probe: {} config rejected: {}", target.key, parsed.error()));
+    co_return result;
+  }
+  tunnel::TunnelConfig& config = parsed.value();
+
+  EndpointProbe probe;
+  probe.junk = tunnel::merge_junk_settings(junk.value_or(tunnel::JunkConfig{}), config.amnezia);
+  if (routes_all_traffic(config.peer.allowed_ips)) probe.tunnel_ip = tunnel::first_address_ip(config.interface.address);
+  probe.reporter = ProbeReporter{&app, scan_id, target.key, probe.tunnel_ip.has_value()};
+  probe.budget = kHandshakeBudget;
+  probe.private_key = std::move(config.interface.private_key);
+  wireguard::wipe(config.interface.private_key);
+  probe.public_key = config.peer.public_key;
+  probe.endpoint = config.peer.endpoint;
+  probe.preshared_key = std::move(config.peer.preshared_key);
+
+  auto outcome = co_await probe_within_deadline(runtime, std::move(probe));
+  if (!outcome.ok()) {
+    append_core_log(fmt::format("probe: {} setup failed: {}", target.key, outcome.error()));
+  } else {
+    const ProbeMeasurement& m = outcome.value();
+    result.handshake_ms = ms_of(m.handshake);
+    result.data_ms = ms_of(m.echo_rtt);
+    result.rtt_ms = result.data_ms ? result.data_ms : result.handshake_ms;
+    result.loss = m.loss;
+    result.status = m.status;
+  }
+  app.emit(events::probe_result, to_json(result));
+  co_return result;
+}
+
+}  // namespace halvicor::probe
