@@ -46,32 +46,12 @@ void take_ipv4(EchoTally& tally, std::span<const std::uint8_t> packet, std::stri
   tally.rtts.push_back(Clock::now() - *tally.sent_at[s]);
 }
 
-asio::awaitable<void> send_requests(EchoTally& tally, wireguard::PeerState& peer, UdpSocket& socket,
-                                    asio::ip::address_v4 source, std::string_view address) {
-  const auto target = echo_target();
-  for (int n = 0; n < kEchoCount; ++n) {
-    auto request = build_icmp_probe(source, target, tally.identifier, static_cast<std::uint16_t>(n));
-    PacketBuffer buffer{};
-    Outcome sealed = peer.encapsulate(request, buffer);
-    if (sealed.kind != Outcome::Kind::to_network) {
-      append_core_log(fmt::format("data-plane {}: seq={} encapsulate => {}", address, n, wireguard::to_string(sealed)));
-      continue;
-    }
-    auto sent_at = Clock::now();
-    if (auto error = co_await send_datagram(socket, sealed.packet)) {
-      append_core_log(fmt::format("data-plane {}: seq={} send failed: {}", address, n, error.message()));
-      continue;
-    }
-    tally.sent_at[static_cast<std::size_t>(n)] = sent_at;
-    ++tally.sent;
-    if (n < kEchoCount - 1) co_await sleep_for(kEchoSpacing);
-  }
-}
-
-asio::awaitable<void> await_replies(EchoTally& tally, wireguard::PeerState& peer, UdpSocket& socket,
-                                    std::string_view address) {
-  const auto deadline = Clock::now() + kEchoWait;
-  while (tally.valid() < tally.sent) {
+// Reads and tallies datagrams until `deadline`, or until every request sent so
+// far has its reply when `until_all_answered`; false once receiving failed.
+asio::awaitable<bool> take_replies_until(EchoTally& tally, wireguard::PeerState& peer, UdpSocket& socket,
+                                         std::string_view address, Clock::time_point deadline,
+                                         bool until_all_answered) {
+  while (!until_all_answered || tally.valid() < tally.sent) {
     auto left = time_left(deadline);
     if (left == Clock::duration::zero()) break;
     PacketBuffer datagram{};
@@ -79,7 +59,7 @@ asio::awaitable<void> await_replies(EchoTally& tally, wireguard::PeerState& peer
     if (got.timed_out) break;
     if (got.error) {
       append_core_log(fmt::format("data-plane {}: recv error: {}", address, got.error.message()));
-      break;
+      co_return false;
     }
     ++tally.received;
     PacketBuffer plain{};
@@ -95,6 +75,36 @@ asio::awaitable<void> await_replies(EchoTally& tally, wireguard::PeerState& peer
       }
     }
   }
+  co_return true;
+}
+
+// Sends the five requests 50 ms apart. Replies that arrive in the gaps are
+// taken at once, so that a round-trip time does not include the later sends.
+asio::awaitable<bool> send_requests(EchoTally& tally, wireguard::PeerState& peer, UdpSocket& socket,
+                                    asio::ip::address_v4 source, std::string_view address) {
+  const auto target = echo_target();
+  bool receiving = true;
+  for (int n = 0; n < kEchoCount; ++n) {
+    auto request = build_icmp_probe(source, target, tally.identifier, static_cast<std::uint16_t>(n));
+    PacketBuffer buffer{};
+    Outcome sealed = peer.encapsulate(request, buffer);
+    if (sealed.kind != Outcome::Kind::to_network) {
+      append_core_log(fmt::format("data-plane {}: seq={} encapsulate => {}", address, n, wireguard::to_string(sealed)));
+      continue;
+    }
+    auto sent_at = Clock::now();
+    if (auto error = co_await send_datagram(socket, sealed.packet)) {
+      append_core_log(fmt::format("data-plane {}: seq={} send failed: {}", address, n, error.message()));
+      continue;
+    }
+    tally.sent_at[static_cast<std::size_t>(n)] = sent_at;
+    ++tally.sent;
+    if (n == kEchoCount - 1) break;
+    const auto gap_end = Clock::now() + kEchoSpacing;
+    if (receiving) receiving = co_await take_replies_until(tally, peer, socket, address, gap_end, false);
+    if (!receiving) co_await sleep_for(time_left(gap_end));
+  }
+  co_return receiving;
 }
 
 }  // namespace
@@ -110,10 +120,10 @@ asio::awaitable<EchoOutcome> run_echo_test(wireguard::PeerState& peer, UdpSocket
 
   EchoTally tally;
   tally.identifier = static_cast<std::uint16_t>(wireguard::random_u32() & 0xFFFF);
-  co_await send_requests(tally, peer, socket, source, address);
+  const bool receiving = co_await send_requests(tally, peer, socket, source, address);
   if (tally.sent == 0) co_return EchoOutcome{};
 
-  co_await await_replies(tally, peer, socket, address);
+  if (receiving) co_await take_replies_until(tally, peer, socket, address, Clock::now() + kEchoWait, true);
   append_core_log(fmt::format("data-plane {}: sent={} received={} valid={}", address, tally.sent, tally.received,
                               tally.valid()));
 

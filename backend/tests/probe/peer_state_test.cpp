@@ -61,7 +61,7 @@ TEST_F(PeerStateTest, HandshakeEndsWithAKeepaliveThatConfirmsTheSession) {
     std::optional<SecretKey> psk;
     if (with_psk) psk = random_private_key();
     auto peer = make_peer(psk);
-    auto responder = make_responder({false, psk});
+    auto responder = make_responder(WgResponder::with(false, false, psk));
     auto init = initiation(peer, false);
     EXPECT_EQ(init.size(), 148u);
     EXPECT_EQ(get_u32le(init, initiation::sender), 0x01020304u);
@@ -81,9 +81,9 @@ TEST_F(PeerStateTest, HandshakeEndsWithAKeepaliveThatConfirmsTheSession) {
 TEST_F(PeerStateTest, RefusedResponsesLeaveTheHandshakeUsable) {
   SecretKey psk = random_private_key();
   auto peer = make_peer(psk);
-  auto wrong_psk = make_responder({false, random_private_key()});
+  auto wrong_psk = make_responder(WgResponder::with(false, false, random_private_key()));
   auto init = initiation(peer, false);
-  auto good_response = make_responder({false, psk}).receive(init);
+  auto good_response = make_responder(WgResponder::with(false, false, psk)).receive(init);
   auto bad_psk_response = wrong_psk.receive(init);
   ASSERT_TRUE(good_response && bad_psk_response);
 
@@ -110,7 +110,7 @@ TEST_F(PeerStateTest, RefusedResponsesLeaveTheHandshakeUsable) {
 
 TEST_F(PeerStateTest, CookieReplyIsCarriedAsMac2ByTheForcedReinitiation) {
   auto peer = make_peer();
-  auto responder = make_responder({true, std::nullopt});
+  auto responder = make_responder(WgResponder::with(true));
   auto first = initiation(peer, false);
   auto cookie = responder.receive(first);
   ASSERT_TRUE(cookie);

@@ -67,7 +67,9 @@ std::optional<Datagram> WgResponder::consume_initiation(Bytes msg, std::string_v
   if (options.under_load) {
     auto cookie = wg::keyed_blake2s_128(cookie_secret_.view(), wg::as_bytes(source));
     auto mac2 = wg::keyed_blake2s_128(cookie, msg.first(in::mac2));
-    if (!wg::equal_in_constant_time(mac2, slice(msg, in::mac2, 16))) return cookie_reply(msg, source);
+    if (options.refuse_every_mac2 || !wg::equal_in_constant_time(mac2, slice(msg, in::mac2, 16))) {
+      return cookie_reply(msg, source);
+    }
   }
 
   auto hs = wg::HandshakeState::start(public_);

@@ -22,8 +22,16 @@ class WgResponder {
  public:
   struct Options {
     bool under_load = false;  // demand a valid mac2, answering with a cookie reply otherwise
+    bool refuse_every_mac2 = false;  // under load for good: every initiation gets a cookie reply
     std::optional<SecretKey> preshared;
   };
+  static Options with(bool under_load, bool refuse_every_mac2 = false, std::optional<SecretKey> preshared = {}) {
+    Options o;
+    o.under_load = under_load;
+    o.refuse_every_mac2 = refuse_every_mac2;
+    o.preshared = std::move(preshared);
+    return o;
+  }
 
   WgResponder(const SecretKey& static_private, const PublicKey& initiator_public, Options options);
 
