@@ -44,7 +44,7 @@ std::size_t junk_packet_size(const JunkPlan& plan, std::uint32_t random) noexcep
   return static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, kMaxJunkSize));
 }
 
-asio::awaitable<void> send_junk(UdpSocket& socket, const JunkPlan& plan) {
+asio::awaitable<void> send_junk(UdpSocket& socket, JunkPlan plan) {
   const std::uint32_t count = std::min(plan.count, kMaxJunkCount);
   const auto delay = std::chrono::milliseconds(std::min(plan.delay_ms, kMaxJunkDelayMs));
   std::vector<std::uint8_t> packet;

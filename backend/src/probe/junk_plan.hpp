@@ -33,6 +33,6 @@ inline constexpr std::uint64_t kMaxJunkDelayMs = 1000;
 std::size_t junk_packet_size(const JunkPlan& plan, std::uint32_t random) noexcept;
 
 // The burst before the first handshake attempt on one address; failed sends are ignored.
-asio::awaitable<void> send_junk(UdpSocket& socket, const JunkPlan& plan);
+asio::awaitable<void> send_junk(UdpSocket& socket, JunkPlan plan);
 
 }  // namespace halvicor::probe

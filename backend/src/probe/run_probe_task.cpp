@@ -24,12 +24,14 @@ std::optional<double> ms_of(const std::optional<std::chrono::nanoseconds>& durat
   return duration_ms(*duration);
 }
 
-asio::awaitable<Result<ProbeMeasurement>> probe_within_deadline(Runtime& runtime, EndpointProbe probe) {
-  asio::steady_timer deadline(co_await asio::this_coro::executor, kProbeDeadline);
+asio::awaitable<Result<ProbeMeasurement>> probe_within(Runtime& runtime, EndpointProbe probe,
+                                                       std::chrono::steady_clock::duration limit) {
+  asio::steady_timer deadline(co_await asio::this_coro::executor, limit);
   auto first = co_await (probe_endpoint(runtime, std::move(probe)) || deadline.async_wait(asio::use_awaitable));
   if (first.index() == 0) co_return std::get<0>(std::move(first));
   co_return Result<ProbeMeasurement>::failure(
-      fmt::format("probe did not finish within {} s", std::chrono::seconds(kProbeDeadline).count()));
+      fmt::format("probe did not finish within {} ms",
+                  std::chrono::duration_cast<std::chrono::milliseconds>(limit).count()));
 }
 
 }  // namespace
@@ -46,7 +48,8 @@ bool routes_all_traffic(std::string_view allowed_ips) {
 }
 
 asio::awaitable<ProbeResult> run_probe_task(AppHandle& app, Runtime& runtime, std::string scan_id, ProbeTarget target,
-                                            std::optional<tunnel::JunkConfig> junk) {
+                                            std::optional<tunnel::JunkConfig> junk,
+                                            std::chrono::steady_clock::duration deadline) {
   ProbeResult result{scan_id, target.key, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                      ProbeStatus::setup_failed};
   auto parsed = tunnel::parse_wg_config(target.config_text);
@@ -68,7 +71,7 @@ asio::awaitable<ProbeResult> run_probe_task(AppHandle& app, Runtime& runtime, st
   probe.endpoint = config.peer.endpoint;
   probe.preshared_key = std::move(config.peer.preshared_key);
 
-  auto outcome = co_await probe_within_deadline(runtime, std::move(probe));
+  auto outcome = co_await probe_within(runtime, std::move(probe), deadline);
   if (!outcome.ok()) {
     append_core_log(fmt::format("probe: {} setup failed: {}", target.key, outcome.error()));
   } else {

@@ -27,6 +27,7 @@ bool routes_all_traffic(std::string_view allowed_ips);
 // Parses the target's text, probes its endpoint and emits the final
 // "probe-result" (none for a text that does not parse).
 asio::awaitable<ProbeResult> run_probe_task(AppHandle& app, Runtime& runtime, std::string scan_id, ProbeTarget target,
-                                            std::optional<tunnel::JunkConfig> junk);
+                                            std::optional<tunnel::JunkConfig> junk,
+                                            std::chrono::steady_clock::duration deadline = kProbeDeadline);
 
 }  // namespace halvicor::probe
