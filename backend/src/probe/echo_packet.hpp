@@ -1,8 +1,7 @@
 #pragma once
 
-#include <asio/ip/address_v4.hpp>
-
 #include <array>
+#include <asio/ip/address_v4.hpp>
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -33,8 +33,8 @@ struct EchoTally {
 void take_ipv4(EchoTally& tally, std::span<const std::uint8_t> packet, std::string_view address) {
   auto sequence = echo_reply_sequence(packet, tally.identifier);
   if (!sequence) {
-    append_core_log(fmt::format("data-plane {}: got a V4 packet that was not this echo (len={})", address,
-                                packet.size()));
+    append_core_log(
+        fmt::format("data-plane {}: got a V4 packet that was not this echo (len={})", address, packet.size()));
     return;
   }
   const std::uint16_t s = *sequence;
@@ -124,8 +124,8 @@ asio::awaitable<EchoOutcome> run_echo_test(wireguard::PeerState& peer, UdpSocket
   if (tally.sent == 0) co_return EchoOutcome{};
 
   if (receiving) co_await take_replies_until(tally, peer, socket, address, Clock::now() + kEchoWait, true);
-  append_core_log(fmt::format("data-plane {}: sent={} received={} valid={}", address, tally.sent, tally.received,
-                              tally.valid()));
+  append_core_log(
+      fmt::format("data-plane {}: sent={} received={} valid={}", address, tally.sent, tally.received, tally.valid()));
 
   std::sort(tally.rtts.begin(), tally.rtts.end());
   EchoOutcome outcome;

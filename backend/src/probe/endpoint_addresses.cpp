@@ -1,13 +1,13 @@
 #include "probe/endpoint_addresses.hpp"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/concurrent_channel.hpp>
 #include <asio/post.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
-#include <fmt/format.h>
-
-#include <algorithm>
 #include <memory>
 
 namespace halvicor::probe {

@@ -2,7 +2,6 @@
 
 #include <asio/awaitable.hpp>
 #include <asio/ip/udp.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,7 +30,7 @@ std::vector<asio::ip::udp::endpoint> order_addresses(std::vector<asio::ip::udp::
 // "endpoint resolved to no addresses". A lookup that never returns leaves the
 // caller free to give up: the result would land in a channel nobody reads.
 asio::awaitable<Result<std::vector<asio::ip::udp::endpoint>>> resolve_endpoint(Runtime& runtime,
-                                                                                std::string_view endpoint);
+                                                                               std::string_view endpoint);
 
 // "1.2.3.4:51820" or "[::1]:51820": the address text of the log lines.
 std::string address_text(const asio::ip::udp::endpoint& endpoint);

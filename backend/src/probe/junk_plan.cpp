@@ -33,7 +33,8 @@ JunkPlan read_junk_plan(const tunnel::AmneziaConfig& junk) {
   JunkPlan plan;
   plan.count = read_decimal<std::uint32_t>(junk.slots[A::kJc]).value_or(0);
   plan.min_size = read_decimal<std::uint32_t>(junk.slots[A::kJmin]).value_or(40);
-  plan.max_size = read_decimal<std::uint32_t>(junk.slots[A::kJmax]).value_or(std::max<std::uint32_t>(plan.min_size, 40));
+  plan.max_size =
+      read_decimal<std::uint32_t>(junk.slots[A::kJmax]).value_or(std::max<std::uint32_t>(plan.min_size, 40));
   plan.delay_ms = read_decimal<std::uint64_t>(junk.slots[A::kJd]).value_or(0);
   return plan;
 }

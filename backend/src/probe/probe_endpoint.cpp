@@ -88,10 +88,11 @@ asio::awaitable<AddressEnd> handshake(PeerState& peer, UdpSocket& socket, const 
         break;
       }
       if (answer.kind == Outcome::Kind::error) {
-        append_core_log(fmt::format("probe: {} handshake response rejected: {}", address,
-                                    wireguard::to_string(answer.error)));
+        append_core_log(
+            fmt::format("probe: {} handshake response rejected: {}", address, wireguard::to_string(answer.error)));
       } else {
-        append_core_log(fmt::format("probe: {} unexpected handshake result: {}", address, wireguard::to_string(answer)));
+        append_core_log(
+            fmt::format("probe: {} unexpected handshake result: {}", address, wireguard::to_string(answer)));
       }
     }
   }

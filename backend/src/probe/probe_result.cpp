@@ -4,11 +4,16 @@ namespace halvicor::probe {
 
 std::string_view to_string(ProbeStatus status) noexcept {
   switch (status) {
-    case ProbeStatus::data_plane_pending: return "DATA_PLANE_PENDING";
-    case ProbeStatus::complete: return "COMPLETE";
-    case ProbeStatus::data_plane_failed: return "DATA_PLANE_FAILED";
-    case ProbeStatus::handshake_timeout: return "HANDSHAKE_TIMEOUT";
-    case ProbeStatus::setup_failed: return "SETUP_FAILED";
+    case ProbeStatus::data_plane_pending:
+      return "DATA_PLANE_PENDING";
+    case ProbeStatus::complete:
+      return "COMPLETE";
+    case ProbeStatus::data_plane_failed:
+      return "DATA_PLANE_FAILED";
+    case ProbeStatus::handshake_timeout:
+      return "HANDSHAKE_TIMEOUT";
+    case ProbeStatus::setup_failed:
+      return "SETUP_FAILED";
   }
   return "SETUP_FAILED";
 }

@@ -1,10 +1,11 @@
 #include "probe/run_probe_task.hpp"
 
+#include <fmt/format.h>
+
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
-#include <fmt/format.h>
 
 #include "app/command_table.gen.hpp"
 #include "app/utf8_text.hpp"
@@ -29,9 +30,8 @@ asio::awaitable<Result<ProbeMeasurement>> probe_within(Runtime& runtime, Endpoin
   asio::steady_timer deadline(co_await asio::this_coro::executor, limit);
   auto first = co_await (probe_endpoint(runtime, std::move(probe)) || deadline.async_wait(asio::use_awaitable));
   if (first.index() == 0) co_return std::get<0>(std::move(first));
-  co_return Result<ProbeMeasurement>::failure(
-      fmt::format("probe did not finish within {} ms",
-                  std::chrono::duration_cast<std::chrono::milliseconds>(limit).count()));
+  co_return Result<ProbeMeasurement>::failure(fmt::format(
+      "probe did not finish within {} ms", std::chrono::duration_cast<std::chrono::milliseconds>(limit).count()));
 }
 
 }  // namespace
@@ -40,7 +40,8 @@ bool routes_all_traffic(std::string_view allowed_ips) {
   std::size_t start = 0;
   for (;;) {
     std::size_t comma = allowed_ips.find(',', start);
-    std::string_view piece = trim_unicode(allowed_ips.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    std::string_view piece =
+        trim_unicode(allowed_ips.substr(start, comma == std::string_view::npos ? comma : comma - start));
     if (piece == "0.0.0.0/0" || piece == "::/0") return true;
     if (comma == std::string_view::npos) return false;
     start = comma + 1;
@@ -50,8 +51,8 @@ bool routes_all_traffic(std::string_view allowed_ips) {
 asio::awaitable<ProbeResult> run_probe_task(AppHandle& app, Runtime& runtime, std::string scan_id, ProbeTarget target,
                                             std::optional<tunnel::JunkConfig> junk,
                                             std::chrono::steady_clock::duration deadline) {
-  ProbeResult result{scan_id, target.key, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                     ProbeStatus::setup_failed};
+  ProbeResult result{
+      scan_id, target.key, std::nullopt, std::nullopt, std::nullopt, std::nullopt, ProbeStatus::setup_failed};
   auto parsed = tunnel::parse_wg_config(target.config_text);
   wireguard::wipe(target.config_text);
   if (!parsed.ok()) {

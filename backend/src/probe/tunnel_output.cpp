@@ -31,9 +31,13 @@ asio::awaitable<Result<Unit>> flush_tunnel_output(wireguard::PeerState& peer, Ud
     buffer.fill(0);
     Outcome next = peer.decapsulate({}, buffer);
     switch (next.kind) {
-      case Outcome::Kind::done: break;
-      case Outcome::Kind::to_network: queued.emplace(next.packet.begin(), next.packet.end()); break;
-      case Outcome::Kind::error: co_return control_error(next);
+      case Outcome::Kind::done:
+        break;
+      case Outcome::Kind::to_network:
+        queued.emplace(next.packet.begin(), next.packet.end());
+        break;
+      case Outcome::Kind::error:
+        co_return control_error(next);
       case Outcome::Kind::tunnel_ipv4:
       case Outcome::Kind::tunnel_ipv6:
         append_core_log(fmt::format("probe: unexpected queued WireGuard result: {}", wireguard::to_string(next)));

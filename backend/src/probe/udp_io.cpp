@@ -1,7 +1,7 @@
 #include "probe/udp_io.hpp"
 
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/buffer.hpp>
+#include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
@@ -23,8 +23,8 @@ asio::awaitable<Received> receive_within(UdpSocket& socket, std::span<std::uint8
 }
 
 asio::awaitable<asio::error_code> send_datagram(UdpSocket& socket, std::span<const std::uint8_t> datagram) {
-  auto [error, sent] =
-      co_await socket.async_send(asio::buffer(datagram.data(), datagram.size()), asio::experimental::as_tuple(asio::use_awaitable));
+  auto [error, sent] = co_await socket.async_send(asio::buffer(datagram.data(), datagram.size()),
+                                                  asio::experimental::as_tuple(asio::use_awaitable));
   co_return error;
 }
 

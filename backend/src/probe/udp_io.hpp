@@ -1,9 +1,8 @@
 #pragma once
 
+#include <array>
 #include <asio/awaitable.hpp>
 #include <asio/ip/udp.hpp>
-
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <span>

@@ -13,8 +13,8 @@ using asio::ip::make_address_v4;
 TEST(EchoPacket, RequestBytes) {
   auto p = build_icmp_probe(make_address_v4("10.77.0.2"), make_address_v4("1.1.1.1"), 0x1234, 2);
   const std::vector<std::uint8_t> header(p.begin(), p.begin() + 20);
-  EXPECT_EQ(header, (std::vector<std::uint8_t>{0x45, 0, 0, 59, 0, 0, 0x40, 0, 64, 1, header[10], header[11], 10, 77,
-                                               0, 2, 1, 1, 1, 1}));
+  EXPECT_EQ(header, (std::vector<std::uint8_t>{0x45,       0,          0,  59, 0, 0, 0x40, 0, 64, 1,
+                                               header[10], header[11], 10, 77, 0, 2, 1,    1, 1,  1}));
   EXPECT_EQ(std::vector<std::uint8_t>(p.begin() + 20, p.begin() + 22), (std::vector<std::uint8_t>{8, 0}));
   EXPECT_EQ(std::vector<std::uint8_t>(p.begin() + 24, p.begin() + 28),
             (std::vector<std::uint8_t>{0x12, 0x34, 0x00, 0x02}));
@@ -30,7 +30,7 @@ TEST(EchoPacket, ChecksumFoldsCarriesAndPadsAnOddByte) {
     std::uint16_t expected;
   } cases[] = {
       {{}, 0xFFFF},
-      {{0x01}, 0xFEFF},  // the odd byte is the high byte of its word
+      {{0x01}, 0xFEFF},                    // the odd byte is the high byte of its word
       {{0xFF, 0xFF, 0x00, 0x01}, 0xFFFE},  // 0xFFFF + 1 folds to 1
       // The worked example of RFC 1071: sum 0xddf2, checksum its complement.
       {{0x00, 0x01, 0xf2, 0x03, 0xf4, 0xf5, 0xf6, 0xf7}, static_cast<std::uint16_t>(~0xddf2)},
@@ -68,7 +68,13 @@ TEST(EchoPacket, ReplyChecksInOrder) {
       {"IPv6", with(reply(0xBEEF, 1), 0, 0x65), std::nullopt},
       {"not ICMP", with(reply(0xBEEF, 1), 9, 17), std::nullopt},
       {"header length below 20", with(reply(0xBEEF, 1), 0, 0x44), std::nullopt},
-      {"ICMP header cut short", [] { auto p = reply(0xBEEF, 1); p.resize(27); return p; }(), std::nullopt},
+      {"ICMP header cut short",
+       [] {
+         auto p = reply(0xBEEF, 1);
+         p.resize(27);
+         return p;
+       }(),
+       std::nullopt},
       {"an echo request", with(reply(0xBEEF, 1), 20, 8), std::nullopt},
       {"a nonzero code", with(reply(0xBEEF, 1), 21, 1), std::nullopt},
       {"another identifier", reply(0xBEEE, 1), std::nullopt},

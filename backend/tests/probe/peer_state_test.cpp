@@ -92,13 +92,25 @@ TEST_F(PeerStateTest, RefusedResponsesLeaveTheHandshakeUsable) {
     Datagram datagram;
     std::string expected;
   } cases[] = {
-      {"mac1 broken", [&] { auto d = *good_response; d[70] ^= 1; return d; }(), "Err(InvalidMac)"},
-      {"another receiver", [&] { auto d = *good_response; d[8] ^= 1; return d; }(), "Err(WrongIndex)"},
+      {"mac1 broken",
+       [&] {
+         auto d = *good_response;
+         d[70] ^= 1;
+         return d;
+       }(),
+       "Err(InvalidMac)"},
+      {"another receiver",
+       [&] {
+         auto d = *good_response;
+         d[8] ^= 1;
+         return d;
+       }(),
+       "Err(WrongIndex)"},
       {"truncated", Datagram(good_response->begin(), good_response->end() - 1), "Err(InvalidPacket)"},
       {"garbage", Datagram(92, 0xAB), "Err(InvalidPacket)"},
       {"initiation from the peer", init, "Err(UnexpectedPacket)"},
-      {"transport before a session", Datagram{4, 0, 0, 0, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                              0, 0, 0, 0, 0, 0, 0, 0},
+      {"transport before a session",
+       Datagram{4, 0, 0, 0, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
        "Err(NoCurrentSession)"},
   };
   for (const auto& c : cases) EXPECT_EQ(to_string(peer.decapsulate(c.datagram, buffer)), c.expected) << c.name;
@@ -162,9 +174,19 @@ TEST_F(PeerStateTest, TransportDataPassesOnceAndInsideTheWindow) {
       {"far ahead", responder.seal(packet, 5000), "WriteToTunnelV4(28 bytes from 10.77.0.1)"},
       {"behind the window", responder.seal(packet, 7), "Err(DuplicateCounter)"},
       {"not an IP packet", responder.seal(Datagram(20, 0x11), 5001), "Err(InvalidPacket)"},
-      {"length beyond the payload", [&] { auto p = packet; p[3] = 200; return responder.seal(p, 5002); }(),
+      {"length beyond the payload",
+       [&] {
+         auto p = packet;
+         p[3] = 200;
+         return responder.seal(p, 5002);
+       }(),
        "Err(InvalidPacket)"},
-      {"forged tag", [&] { auto d = responder.seal(packet, 5003); d.back() ^= 1; return d; }(),
+      {"forged tag",
+       [&] {
+         auto d = responder.seal(packet, 5003);
+         d.back() ^= 1;
+         return d;
+       }(),
        "Err(InvalidAeadTag)"},
       {"after a forged tag the counter is still free", responder.seal(packet, 5003),
        "WriteToTunnelV4(28 bytes from 10.77.0.1)"},

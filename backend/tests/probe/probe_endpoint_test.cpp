@@ -1,10 +1,10 @@
 // The endpoint probe against scripted WireGuard servers on loopback.
 #include "probe/probe_endpoint.hpp"
 
-#include <asio/co_spawn.hpp>
-#include <asio/use_future.hpp>
 #include <gtest/gtest.h>
 
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
 #include <cstdlib>
 
 #include "log/core_log.hpp"
@@ -109,9 +109,7 @@ TEST_F(ProbeEndpointTest, CookieReplies) {
 
 TEST_F(ProbeEndpointTest, AddressesThatDoNotCompleteAHandshake) {
   // Garbage answers are refused and the attempts run out.
-  ScriptedPeer garbage([](const Datagram&) {
-    return std::vector<ScriptedPeer::Reply>{{0ms, Datagram(100, 0x5A)}};
-  });
+  ScriptedPeer garbage([](const Datagram&) { return std::vector<ScriptedPeer::Reply>{{0ms, Datagram(100, 0x5A)}}; });
   auto probe = probe_of(garbage.endpoint());
   probe.budget = 300ms;
   auto result = run(std::move(probe));
@@ -227,9 +225,8 @@ TEST_F(ProbeEndpointTest, JunkPrecedesTheFirstInitiation) {
 }
 
 // Echo test scripts: each returns the replies for one request that came through the tunnel.
-testing::PacketScript answer_with(std::function<std::vector<ScriptedPeer::Reply>(WgResponder&, const Datagram&,
-                                                                                 std::uint16_t sequence)>
-                                      script) {
+testing::PacketScript answer_with(
+    std::function<std::vector<ScriptedPeer::Reply>(WgResponder&, const Datagram&, std::uint16_t sequence)> script) {
   return [script](WgResponder& r, const Datagram& packet) {
     std::uint16_t sequence = static_cast<std::uint16_t>((packet[26] << 8) | packet[27]);
     return script(r, packet, sequence);
@@ -249,14 +246,20 @@ TEST_F(ProbeEndpointTest, EchoTestFiguresAndChecks) {
        answer_with([](WgResponder& r, const Datagram& p, std::uint16_t) {
          return std::vector<ScriptedPeer::Reply>{{0ms, r.seal(testing::echo_reply(p))}};
        }),
-       ProbeStatus::complete, 0.0, std::pair{0ms, 20ms}, {"sent=5 received=5 valid=5"}},
+       ProbeStatus::complete,
+       0.0,
+       std::pair{0ms, 20ms},
+       {"sent=5 received=5 valid=5"}},
       {"requests 0 and 1 answered after 20 and 40 ms",
        answer_with([](WgResponder& r, const Datagram& p, std::uint16_t seq) {
          std::vector<ScriptedPeer::Reply> replies;
          if (seq < 2) replies.push_back({seq == 0 ? 20ms : 40ms, r.seal(testing::echo_reply(p))});
          return replies;
        }),
-       ProbeStatus::complete, 0.6, std::pair{40ms, 60ms}, {"sent=5 received=2 valid=2"}},
+       ProbeStatus::complete,
+       0.6,
+       std::pair{40ms, 60ms},
+       {"sent=5 received=2 valid=2"}},
       {"duplicates, a strange sequence and another identifier",
        answer_with([](WgResponder& r, const Datagram& p, std::uint16_t seq) {
          std::vector<ScriptedPeer::Reply> replies{{0ms, r.seal(testing::echo_reply(p))}};
@@ -267,7 +270,9 @@ TEST_F(ProbeEndpointTest, EchoTestFiguresAndChecks) {
          }
          return replies;
        }),
-       ProbeStatus::complete, 0.0, std::pair{0ms, 20ms},
+       ProbeStatus::complete,
+       0.0,
+       std::pair{0ms, 20ms},
        {"duplicate or unexpected echo seq=0", "duplicate or unexpected echo seq=7",
         "got a V4 packet that was not this echo (len=59)", "sent=5 received=8 valid=5"}},
       {"no reply", nullptr, ProbeStatus::data_plane_failed, 1.0, std::nullopt, {"sent=5 received=0 valid=0"}},
@@ -275,9 +280,9 @@ TEST_F(ProbeEndpointTest, EchoTestFiguresAndChecks) {
   for (auto& c : cases) {
     app.emitted.clear();
     auto server_side = responder();
-    ScriptedPeer peer(testing::wireguard_script(server_side, c.script ? c.script : [](WgResponder&, const Datagram&) {
-      return std::vector<ScriptedPeer::Reply>{};
-    }));
+    ScriptedPeer peer(testing::wireguard_script(
+        server_side,
+        c.script ? c.script : [](WgResponder&, const Datagram&) { return std::vector<ScriptedPeer::Reply>{}; }));
     auto result = run(probe_of(peer.endpoint(), "10.77.0.2"));
     ASSERT_TRUE(result.ok()) << c.name << ": " << result.error();
     const auto& m = result.value();
@@ -312,7 +317,8 @@ TEST_F(ProbeEndpointTest, EchoRequestsAreSentFromTheTunnelAddress) {
     EXPECT_EQ(Datagram(requests[n].begin() + 12, requests[n].begin() + 20), (Datagram{10, 77, 0, 2, 10, 77, 0, 1}));
     EXPECT_EQ(requests[n][27], n);
     EXPECT_EQ(Datagram(requests[n].begin() + 24, requests[n].begin() + 26),
-              Datagram(requests[0].begin() + 24, requests[0].begin() + 26)) << "one identifier per test";
+              Datagram(requests[0].begin() + 24, requests[0].begin() + 26))
+        << "one identifier per test";
   }
 
   // An IPv6 tunnel address sends nothing.

@@ -1,9 +1,9 @@
 // probe_routes through the dispatcher, against scripted servers on loopback.
+#include <gtest/gtest.h>
+
 #include <asio/co_spawn.hpp>
 #include <asio/post.hpp>
 #include <asio/use_future.hpp>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <thread>
 
@@ -90,14 +90,15 @@ TEST_F(ProbeRoutesTest, ResultsEventsAndLogLines) {
   EchoServer second{*this};
   std::string bad_key = config("0.0.0.0/0", endpoint_line());
   bad_key.replace(bad_key.find(testing::base64(server.public_key)), 44, "not-a-key");
-  json reply = call({{"scanId", "scan-7"},
-                     {"junk", nullptr},
-                     {"targets", json::array({
-                                     {{"key", "12:34"}, {"configText", config("10.0.0.0/8, ::/0", endpoint_line())}},
-                                     json::array({"split", config("10.0.0.0/8", "Endpoint = " + second.peer.endpoint())}),
-                                     {{"key", "no-endpoint"}, {"configText", config("0.0.0.0/0", "")}},
-                                     {{"key", "bad-key"}, {"configText", bad_key}, {"ignored", 1}},
-                                 })}});
+  json reply =
+      call({{"scanId", "scan-7"},
+            {"junk", nullptr},
+            {"targets", json::array({
+                            {{"key", "12:34"}, {"configText", config("10.0.0.0/8, ::/0", endpoint_line())}},
+                            json::array({"split", config("10.0.0.0/8", "Endpoint = " + second.peer.endpoint())}),
+                            {{"key", "no-endpoint"}, {"configText", config("0.0.0.0/0", "")}},
+                            {{"key", "bad-key"}, {"configText", bad_key}, {"ignored", 1}},
+                        })}});
   ASSERT_EQ(reply.size(), 4u) << reply.dump();
   std::map<std::string, json> by_key;
   for (const auto& r : reply) {
@@ -137,18 +138,20 @@ TEST_F(ProbeRoutesTest, ResultsEventsAndLogLines) {
   ASSERT_EQ(events_of("bad-key").size(), 1u);
 
   auto text = log();
-  for (const char* line : {"probe: scan=scan-7 testing 4 route(s)\n",
-                           "probe: no-endpoint config rejected: config is missing [Peer] PublicKey/AllowedIPs/Endpoint\n",
-                           "probe: bad-key setup failed: invalid key encoding\n", "probe: scan=scan-7 done, 4 result(s)\n"}) {
+  for (const char* line :
+       {"probe: scan=scan-7 testing 4 route(s)\n",
+        "probe: no-endpoint config rejected: config is missing [Peer] PublicKey/AllowedIPs/Endpoint\n",
+        "probe: bad-key setup failed: invalid key encoding\n", "probe: scan=scan-7 done, 4 result(s)\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(text.find(testing::base64(client.private_key.view())), std::string::npos) << "no private key in the log";
 }
 
 TEST_F(ProbeRoutesTest, JunkOfTheCommandAppliesWhereTheTextHasNone) {
-  json reply = call({{"scanId", "j"},
-                     {"junk", {{"enabled", true}, {"jc", 2}, {"jmin", 5}, {"jmax", 5}}},
-                     {"targets", json::array({{{"key", "k"}, {"configText", config("10.0.0.0/8", endpoint_line())}}})}});
+  json reply =
+      call({{"scanId", "j"},
+            {"junk", {{"enabled", true}, {"jc", 2}, {"jmin", 5}, {"jmax", 5}}},
+            {"targets", json::array({{{"key", "k"}, {"configText", config("10.0.0.0/8", endpoint_line())}}})}});
   ASSERT_EQ(reply.size(), 1u);
   EXPECT_EQ(reply[0]["status"], "COMPLETE");
   auto arrivals = peer.arrivals();

@@ -57,7 +57,7 @@ TEST(ProbeValues, DecodeKey) {
       {good, ""},
       {" \t" + good + "\r\n", ""},
       {"\u00a0" + good, ""},
-      {good.substr(0, 43), "invalid key encoding"},  // padding missing
+      {good.substr(0, 43), "invalid key encoding"},                              // padding missing
       {"YNXJqkTQeuMh7WaiW5ZFE2gOIl0EsVW3vPbuI1ExUE9=", "invalid key encoding"},  // stray bits
       {"YNXJqkTQ-uMh7WaiW5ZFE2gOIl0EsVW3vPbuI1ExUE8=", "invalid key encoding"},
       {"not a key", "invalid key encoding"},
@@ -152,8 +152,8 @@ TEST(ProbeValues, EndpointTexts) {
 
 TEST(ProbeValues, AddressOrderPutsIpv4FirstAndDropsNeighbourRepeats) {
   auto ep = [](const char* a) { return asio::ip::udp::endpoint(asio::ip::make_address(a), 7); };
-  auto ordered = order_addresses({ep("::1"), ep("10.0.0.1"), ep("10.0.0.1"), ep("2001:db8::2"), ep("10.0.0.2"),
-                                  ep("10.0.0.1")});
+  auto ordered =
+      order_addresses({ep("::1"), ep("10.0.0.1"), ep("10.0.0.1"), ep("2001:db8::2"), ep("10.0.0.2"), ep("10.0.0.1")});
   std::vector<std::string> texts;
   for (const auto& e : ordered) texts.push_back(address_text(e));
   EXPECT_EQ(texts, (std::vector<std::string>{"10.0.0.1:7", "10.0.0.2:7", "10.0.0.1:7", "[::1]:7", "[2001:db8::2]:7"}));

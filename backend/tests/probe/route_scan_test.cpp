@@ -1,12 +1,12 @@
 // The fan-out of one scan, with tasks whose running time the test chooses.
 #include "probe/route_scan.hpp"
 
+#include <gtest/gtest.h>
+
 #include <asio/co_spawn.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_future.hpp>
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -48,17 +48,16 @@ ProbeTask timed_task(Journal& journal) {
       journal.end_times[target.key] = Clock::now();
     }
     if (target.key.starts_with("boom")) throw std::runtime_error("task failed");
-    co_return ProbeResult{"scan", target.key, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                          ProbeStatus::complete};
+    co_return ProbeResult{"scan",       target.key,   std::nullopt,         std::nullopt,
+                          std::nullopt, std::nullopt, ProbeStatus::complete};
   };
 }
 
 std::vector<std::string> scan(Runtime& runtime, Journal& journal, std::vector<std::string> keys) {
   std::vector<ProbeTarget> targets;
   for (auto& key : keys) targets.push_back({key, ""});
-  auto results = asio::co_spawn(runtime.executor(), run_scan(std::move(targets), timed_task(journal)),
-                                asio::use_future)
-                     .get();
+  auto results =
+      asio::co_spawn(runtime.executor(), run_scan(std::move(targets), timed_task(journal)), asio::use_future).get();
   std::vector<std::string> order;
   for (const auto& r : results) order.push_back(r.key);
   return order;

@@ -1,10 +1,10 @@
 // probe_routes end to end against a real WireGuard peer (wireguard-go) that
 // the peer rig script starts on loopback, with its tunnel in a private network
 // namespace. Needs root; without it the tests fail and say so.
-#include <asio/ip/udp.hpp>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <asio/ip/udp.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +36,8 @@ std::string run_command(const std::string& command) {
 fs::path rig_script() {
   if (const char* given = std::getenv("HALVICOR_WG_PEER")) return given;
   // The shared tools folder lies beside the repository.
-  return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path() / "shared/tools/wg-peer.sh";
+  return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path() /
+         "shared/tools/wg-peer.sh";
 }
 
 unsigned short free_udp_port() {
@@ -190,8 +191,7 @@ TEST_F(WgPeerTest, HandshakesAndEchoesThroughTheTunnel) {
 TEST_F(WgPeerTest, BenchmarkThirtyTargets) {
   json targets = json::array();
   for (int i = 0; i < 30; ++i) {
-    targets.push_back({{"key", std::to_string(i)},
-                       {"configText", rig->config(rig->add_client(20 + i), "0.0.0.0/0")}});
+    targets.push_back({{"key", std::to_string(i)}, {"configText", rig->config(rig->add_client(20 + i), "0.0.0.0/0")}});
   }
   auto started = std::chrono::steady_clock::now();
   json results = scan(targets);
@@ -210,10 +210,11 @@ TEST_F(WgPeerTest, BenchmarkThirtyTargets) {
   std::string ping = run_command(rig_script().string() + " selftest --name " + rig->name + " 2>&1");
   std::smatch m;
   std::string ping_avg = std::regex_search(ping, m, std::regex(R"(= [0-9.]+/([0-9.]+)/)")) ? m[1].str() : "n/a";
-  std::printf("benchmark: 30 targets in %.1f ms (pacing floor %.0f ms); %zu handshakes, median %.3f ms; "
-              "%zu echo tests, median %.3f ms; ping through the same peer, average %s ms\n",
-              total_ms, floor_ms, handshakes.size(), handshakes.empty() ? 0.0 : handshakes[handshakes.size() / 2],
-              echoes.size(), echoes.empty() ? 0.0 : echoes[echoes.size() / 2], ping_avg.c_str());
+  std::printf(
+      "benchmark: 30 targets in %.1f ms (pacing floor %.0f ms); %zu handshakes, median %.3f ms; "
+      "%zu echo tests, median %.3f ms; ping through the same peer, average %s ms\n",
+      total_ms, floor_ms, handshakes.size(), handshakes.empty() ? 0.0 : handshakes[handshakes.size() / 2],
+      echoes.size(), echoes.empty() ? 0.0 : echoes[echoes.size() / 2], ping_avg.c_str());
 }
 
 }  // namespace

@@ -117,16 +117,12 @@ TEST(WireguardPrimitives, StrictBase64) {
     std::string text;
     std::optional<std::string> decoded_hex;
   } cases[] = {
-      {"AAEC", "000102"},
-      {"AAE=", "0001"},
-      {"AA==", "00"},
-      {"", ""},
-      {"AAE", std::nullopt},     // padding missing
-      {"AAF=", std::nullopt},    // stray bits after the last character
-      {"AA=", std::nullopt},     // short padding
-      {"AAEC=", std::nullopt},   // padding where none belongs
-      {"AA-_", std::nullopt},    // the URL alphabet
-      {" AAEC", std::nullopt},   // white space is the caller's to trim
+      {"AAEC", "000102"},         {"AAE=", "0001"}, {"AA==", "00"}, {"", ""}, {"AAE", std::nullopt},  // padding missing
+      {"AAF=", std::nullopt},   // stray bits after the last character
+      {"AA=", std::nullopt},    // short padding
+      {"AAEC=", std::nullopt},  // padding where none belongs
+      {"AA-_", std::nullopt},   // the URL alphabet
+      {" AAEC", std::nullopt},  // white space is the caller's to trim
       {"AA==AAEC", std::nullopt},
   };
   for (const auto& c : cases) {

@@ -1,10 +1,9 @@
 #include "support/scripted_peer.hpp"
 
 #include <asio/buffer.hpp>
-#include <asio/post.hpp>
 #include <asio/ip/v6_only.hpp>
+#include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
-
 #include <memory>
 
 #include "probe/wireguard/messages.hpp"

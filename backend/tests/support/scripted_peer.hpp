@@ -2,7 +2,6 @@
 
 #include <asio/io_context.hpp>
 #include <asio/ip/udp.hpp>
-
 #include <chrono>
 #include <functional>
 #include <mutex>

@@ -21,7 +21,7 @@ using Datagram = std::vector<std::uint8_t>;
 class WgResponder {
  public:
   struct Options {
-    bool under_load = false;  // demand a valid mac2, answering with a cookie reply otherwise
+    bool under_load = false;         // demand a valid mac2, answering with a cookie reply otherwise
     bool refuse_every_mac2 = false;  // under load for good: every initiation gets a cookie reply
     std::optional<SecretKey> preshared;
   };
@@ -46,7 +46,7 @@ class WgResponder {
   [[nodiscard]] bool has_session() const noexcept { return session_.has_value(); }
 
   Options options;
-  int initiations = 0;           // initiations that passed mac1
+  int initiations = 0;  // initiations that passed mac1
   int cookie_replies = 0;
   int keepalives = 0;
   std::vector<Datagram> inbound;  // decrypted non-empty transport payloads, padding included

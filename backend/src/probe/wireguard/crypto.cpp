@@ -110,8 +110,7 @@ SecretKey random_private_key() {
   return key;
 }
 
-void aead_seal(const SecretKey& key, std::uint64_t counter, Bytes plaintext, Bytes aad,
-               std::span<std::uint8_t> out) {
+void aead_seal(const SecretKey& key, std::uint64_t counter, Bytes plaintext, Bytes aad, std::span<std::uint8_t> out) {
   ensure_sodium();
   require_size(out.size(), plaintext.size() + kAeadTagSize);
   auto nonce = counter_nonce(counter);
@@ -119,15 +118,13 @@ void aead_seal(const SecretKey& key, std::uint64_t counter, Bytes plaintext, Byt
                                             aad.size(), nullptr, nonce.data(), key.view().data());
 }
 
-bool aead_open(const SecretKey& key, std::uint64_t counter, Bytes ciphertext, Bytes aad,
-               std::span<std::uint8_t> out) {
+bool aead_open(const SecretKey& key, std::uint64_t counter, Bytes ciphertext, Bytes aad, std::span<std::uint8_t> out) {
   ensure_sodium();
   if (ciphertext.size() < kAeadTagSize) return false;
   require_size(out.size(), ciphertext.size() - kAeadTagSize);
   auto nonce = counter_nonce(counter);
-  return crypto_aead_chacha20poly1305_ietf_decrypt(out.data(), nullptr, nullptr, ciphertext.data(),
-                                                   ciphertext.size(), aad.data(), aad.size(), nonce.data(),
-                                                   key.view().data()) == 0;
+  return crypto_aead_chacha20poly1305_ietf_decrypt(out.data(), nullptr, nullptr, ciphertext.data(), ciphertext.size(),
+                                                   aad.data(), aad.size(), nonce.data(), key.view().data()) == 0;
 }
 
 void xaead_seal(Bytes key, Bytes nonce, Bytes plaintext, Bytes aad, std::span<std::uint8_t> out) {
@@ -147,9 +144,8 @@ bool xaead_open(Bytes key, Bytes nonce, Bytes ciphertext, Bytes aad, std::span<s
     return false;
   }
   require_size(out.size(), ciphertext.size() - kAeadTagSize);
-  return crypto_aead_xchacha20poly1305_ietf_decrypt(out.data(), nullptr, nullptr, ciphertext.data(),
-                                                    ciphertext.size(), aad.data(), aad.size(), nonce.data(),
-                                                    key.data()) == 0;
+  return crypto_aead_xchacha20poly1305_ietf_decrypt(out.data(), nullptr, nullptr, ciphertext.data(), ciphertext.size(),
+                                                    aad.data(), aad.size(), nonce.data(), key.data()) == 0;
 }
 
 void random_bytes(std::span<std::uint8_t> out) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <asio/ip/address.hpp>
-
 #include <cstdint>
 #include <span>
 #include <string>

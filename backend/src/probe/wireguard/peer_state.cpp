@@ -13,9 +13,7 @@ void copy_into(std::span<std::uint8_t> out, std::size_t at, Bytes data) {
   std::copy(data.begin(), data.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-std::uint16_t get_u16be(Bytes in, std::size_t at) {
-  return static_cast<std::uint16_t>((in[at] << 8) | in[at + 1]);
-}
+std::uint16_t get_u16be(Bytes in, std::size_t at) { return static_cast<std::uint16_t>((in[at] << 8) | in[at + 1]); }
 
 // Reads the IP packet out of a decrypted payload, dropping the padding.
 Outcome tunnel_packet(std::span<const std::uint8_t> plain) {
@@ -98,11 +96,16 @@ Outcome PeerState::decapsulate(std::span<const std::uint8_t> datagram, std::span
     return seal_transport(packet, out);
   }
   switch (message_type(datagram)) {
-    case static_cast<std::uint8_t>(MessageType::response): return consume_response(datagram, out);
-    case static_cast<std::uint8_t>(MessageType::cookie_reply): return consume_cookie_reply(datagram);
-    case static_cast<std::uint8_t>(MessageType::transport): return consume_transport(datagram, out);
-    case static_cast<std::uint8_t>(MessageType::initiation): return Outcome::failed(ErrorKind::unexpected_packet);
-    default: return Outcome::failed(ErrorKind::invalid_packet);
+    case static_cast<std::uint8_t>(MessageType::response):
+      return consume_response(datagram, out);
+    case static_cast<std::uint8_t>(MessageType::cookie_reply):
+      return consume_cookie_reply(datagram);
+    case static_cast<std::uint8_t>(MessageType::transport):
+      return consume_transport(datagram, out);
+    case static_cast<std::uint8_t>(MessageType::initiation):
+      return Outcome::failed(ErrorKind::unexpected_packet);
+    default:
+      return Outcome::failed(ErrorKind::invalid_packet);
   }
 }
 
@@ -171,7 +174,8 @@ Outcome PeerState::consume_transport(std::span<const std::uint8_t> datagram, std
   if (counter >= kRejectAfterMessages) return Outcome::failed(ErrorKind::connection_expired);
   if (!session_->replay.may_accept(counter)) return Outcome::failed(ErrorKind::duplicate_counter);
   const std::size_t plain_size = datagram.size() - transport::min_size;
-  if (out.size() < std::max<std::size_t>(plain_size, 1)) return Outcome::failed(ErrorKind::destination_buffer_too_small);
+  if (out.size() < std::max<std::size_t>(plain_size, 1))
+    return Outcome::failed(ErrorKind::destination_buffer_too_small);
   if (!aead_open(session_->receive_key, counter, datagram.subspan(transport::data), {}, out.first(plain_size))) {
     return Outcome::failed(ErrorKind::invalid_aead_tag);
   }
