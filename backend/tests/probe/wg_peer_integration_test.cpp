@@ -61,7 +61,7 @@ struct Rig {
       failure = "peer rig script not found at " + rig_script().string() + " (set HALVICOR_WG_PEER)";
       return;
     }
-    std::string out = run_command(rig_script().string() + " up --mode loopback --name " + name + " --port " +
+    std::string out = run_command("bash " + rig_script().string() + " up --mode loopback --name " + name + " --port " +
                                   std::to_string(free_udp_port()) + " 2>&1");
     std::regex line(R"(^([A-Z_]+)=(.*)$)");
     std::istringstream lines(out);
@@ -72,7 +72,7 @@ struct Rig {
     if (!info.contains("ENDPOINT") || !info.contains("CLIENT_PRIVATE_KEY")) failure = "the peer did not start:\n" + out;
   }
   ~Rig() {
-    if (geteuid() == 0) run_command(rig_script().string() + " down --name " + name + " 2>&1");
+    if (geteuid() == 0) run_command("bash " + rig_script().string() + " down --name " + name + " 2>&1");
   }
 
   // A further client of the peer with its own key and tunnel address 10.77.0.{host}: a standard peer
@@ -207,7 +207,7 @@ TEST_F(WgPeerTest, BenchmarkThirtyTargets) {
   std::sort(echoes.begin(), echoes.end());
   // Ten rounds of three, each at least four 50 ms gaps between its echo requests.
   const double floor_ms = 10 * 4 * 50.0;
-  std::string ping = run_command(rig_script().string() + " selftest --name " + rig->name + " 2>&1");
+  std::string ping = run_command("bash " + rig_script().string() + " selftest --name " + rig->name + " 2>&1");
   std::smatch m;
   std::string ping_avg = std::regex_search(ping, m, std::regex(R"(= [0-9.]+/([0-9.]+)/)")) ? m[1].str() : "n/a";
   std::printf(
