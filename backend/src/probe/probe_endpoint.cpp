@@ -111,20 +111,38 @@ asio::error_code open_connected(UdpSocket& socket, const udp::endpoint& target) 
   return error;
 }
 
+void wipe_key_texts(EndpointProbe& probe) {
+  wireguard::wipe(probe.private_key);
+  if (probe.preshared_key) wireguard::wipe(*probe.preshared_key);
+}
+
 }  // namespace
 
 asio::awaitable<Result<ProbeMeasurement>> probe_endpoint(Runtime& runtime, EndpointProbe probe) {
   using R = Result<ProbeMeasurement>;
-  auto keys = decode_keys(probe);
-  wireguard::wipe(probe.private_key);
-  if (probe.preshared_key) wireguard::wipe(*probe.preshared_key);
-  if (!keys.ok()) co_return R::failure(keys.error());
+  // Keys are checked before the name lookup, so a bad key costs no traffic.
+  if (auto keys = decode_keys(probe); !keys.ok()) {
+    wipe_key_texts(probe);
+    co_return R::failure(keys.error());
+  }
   auto addresses = co_await resolve_endpoint(runtime, probe.endpoint);
-  if (!addresses.ok()) co_return R::failure(addresses.error());
+  if (!addresses.ok()) {
+    wipe_key_texts(probe);
+    co_return R::failure(addresses.error());
+  }
+  co_return co_await probe_addresses(std::move(probe), std::move(addresses).value());
+}
+
+asio::awaitable<Result<ProbeMeasurement>> probe_addresses(EndpointProbe probe,
+                                                          std::vector<asio::ip::udp::endpoint> addresses) {
+  using R = Result<ProbeMeasurement>;
+  auto keys = decode_keys(probe);
+  wipe_key_texts(probe);
+  if (!keys.ok()) co_return R::failure(keys.error());
 
   std::optional<std::string> last_error;
   bool any_timed_out = false;
-  for (const auto& target : addresses.value()) {
+  for (const auto& target : addresses) {
     const std::string address = address_text(target);
     UdpSocket socket(co_await asio::this_coro::executor);
     if (auto error = open_connected(socket, target)) {

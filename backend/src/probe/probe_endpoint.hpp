@@ -1,9 +1,11 @@
 #pragma once
 
 #include <asio/awaitable.hpp>
+#include <asio/ip/udp.hpp>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/result.hpp"
 #include "app/runtime.hpp"
@@ -35,5 +37,9 @@ struct ProbeMeasurement {
 // another, and the echo test behind the first completed handshake. Fails with
 // a text for anything but running out of time.
 asio::awaitable<Result<ProbeMeasurement>> probe_endpoint(Runtime& runtime, EndpointProbe probe);
+
+// The same on addresses already resolved and ordered.
+asio::awaitable<Result<ProbeMeasurement>> probe_addresses(EndpointProbe probe,
+                                                          std::vector<asio::ip::udp::endpoint> addresses);
 
 }  // namespace halvicor::probe

@@ -144,6 +144,39 @@ TEST_F(ProbeEndpointTest, AddressesThatDoNotCompleteAHandshake) {
   EXPECT_EQ(result.error(), "Connection refused");
 }
 
+TEST_F(ProbeEndpointTest, ATimeoutOnOneAddressOutweighsAnotherAddressFailure) {
+  auto loopback = [](unsigned short port) {
+    return asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), port);
+  };
+  unsigned short closed_port;
+  {
+    ScriptedPeer gone(nullptr);
+    closed_port = gone.port();
+  }
+  ScriptedPeer silent(nullptr);
+  auto probe = probe_of(silent.endpoint());
+  probe.budget = 200ms;
+  auto run_on = [&](std::vector<asio::ip::udp::endpoint> addresses) {
+    auto wrapped =
+        [this](EndpointProbe p,
+               std::vector<asio::ip::udp::endpoint> a) -> asio::awaitable<std::optional<Result<ProbeMeasurement>>> {
+      co_return co_await probe_addresses(std::move(p), std::move(a));
+    };
+    return *asio::co_spawn(runtime.executor(), wrapped(probe, std::move(addresses)), asio::use_future).get();
+  };
+  auto result = run_on({loopback(closed_port), loopback(silent.port())});
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(result.value().status, ProbeStatus::handshake_timeout);
+
+  // The next address is tried after a failure, and the first completed handshake decides.
+  auto server_side = responder();
+  ScriptedPeer answering(testing::wireguard_script(server_side));
+  result = run_on({loopback(closed_port), loopback(silent.port()), loopback(answering.port())});
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(result.value().status, ProbeStatus::complete);
+  EXPECT_EQ(app.emitted.size(), 1u);
+}
+
 TEST_F(ProbeEndpointTest, FailuresBeforeAnyTraffic) {
   ScriptedPeer peer(nullptr);
   struct Case {
