@@ -116,9 +116,10 @@ void wipe_key_texts(EndpointProbe& probe) {
   if (probe.preshared_key) wireguard::wipe(*probe.preshared_key);
 }
 
-}  // namespace
+asio::awaitable<Result<ProbeMeasurement>> probe_addresses_here(EndpointProbe probe,
+                                                               std::vector<asio::ip::udp::endpoint> addresses);
 
-asio::awaitable<Result<ProbeMeasurement>> probe_endpoint(Runtime& runtime, EndpointProbe probe) {
+asio::awaitable<Result<ProbeMeasurement>> probe_endpoint_here(Runtime& runtime, EndpointProbe probe) {
   using R = Result<ProbeMeasurement>;
   // Keys are checked before the name lookup, so a bad key costs no traffic.
   if (auto keys = decode_keys(probe); !keys.ok()) {
@@ -130,11 +131,11 @@ asio::awaitable<Result<ProbeMeasurement>> probe_endpoint(Runtime& runtime, Endpo
     wipe_key_texts(probe);
     co_return R::failure(addresses.error());
   }
-  co_return co_await probe_addresses(std::move(probe), std::move(addresses).value());
+  co_return co_await probe_addresses_here(std::move(probe), std::move(addresses).value());
 }
 
-asio::awaitable<Result<ProbeMeasurement>> probe_addresses(EndpointProbe probe,
-                                                          std::vector<asio::ip::udp::endpoint> addresses) {
+asio::awaitable<Result<ProbeMeasurement>> probe_addresses_here(EndpointProbe probe,
+                                                               std::vector<asio::ip::udp::endpoint> addresses) {
   using R = Result<ProbeMeasurement>;
   auto keys = decode_keys(probe);
   wipe_key_texts(probe);
@@ -179,6 +180,17 @@ asio::awaitable<Result<ProbeMeasurement>> probe_addresses(EndpointProbe probe,
 
   if (any_timed_out) co_return ProbeMeasurement{};
   co_return R::failure(last_error.value_or("could not prepare endpoint probe"));
+}
+
+}  // namespace
+
+asio::awaitable<Result<ProbeMeasurement>> probe_endpoint(Runtime& runtime, EndpointProbe probe) {
+  co_return co_await on_own_strand(probe_endpoint_here(runtime, std::move(probe)));
+}
+
+asio::awaitable<Result<ProbeMeasurement>> probe_addresses(EndpointProbe probe,
+                                                          std::vector<asio::ip::udp::endpoint> addresses) {
+  co_return co_await on_own_strand(probe_addresses_here(std::move(probe), std::move(addresses)));
 }
 
 }  // namespace halvicor::probe

@@ -11,6 +11,7 @@
 #include "app/utf8_text.hpp"
 #include "log/core_log.hpp"
 #include "probe/probe_endpoint.hpp"
+#include "probe/udp_io.hpp"
 #include "probe/wireguard/secret.hpp"
 #include "tunnel/tunnel_settings.hpp"
 #include "tunnel/wg_config.hpp"
@@ -34,23 +35,9 @@ asio::awaitable<Result<ProbeMeasurement>> probe_within(Runtime& runtime, Endpoin
       "probe did not finish within {} ms", std::chrono::duration_cast<std::chrono::milliseconds>(limit).count()));
 }
 
-}  // namespace
-
-bool routes_all_traffic(std::string_view allowed_ips) {
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t comma = allowed_ips.find(',', start);
-    std::string_view piece =
-        trim_unicode(allowed_ips.substr(start, comma == std::string_view::npos ? comma : comma - start));
-    if (piece == "0.0.0.0/0" || piece == "::/0") return true;
-    if (comma == std::string_view::npos) return false;
-    start = comma + 1;
-  }
-}
-
-asio::awaitable<ProbeResult> run_probe_task(AppHandle& app, Runtime& runtime, std::string scan_id, ProbeTarget target,
-                                            std::optional<tunnel::JunkConfig> junk,
-                                            std::chrono::steady_clock::duration deadline) {
+asio::awaitable<ProbeResult> run_probe_task_here(AppHandle& app, Runtime& runtime, std::string scan_id,
+                                                 ProbeTarget target, std::optional<tunnel::JunkConfig> junk,
+                                                 std::chrono::steady_clock::duration deadline) {
   ProbeResult result{
       scan_id, target.key, std::nullopt, std::nullopt, std::nullopt, std::nullopt, ProbeStatus::setup_failed};
   auto parsed = tunnel::parse_wg_config(target.config_text);
@@ -85,6 +72,27 @@ asio::awaitable<ProbeResult> run_probe_task(AppHandle& app, Runtime& runtime, st
   }
   app.emit(events::probe_result, to_json(result));
   co_return result;
+}
+
+}  // namespace
+
+bool routes_all_traffic(std::string_view allowed_ips) {
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = allowed_ips.find(',', start);
+    std::string_view piece =
+        trim_unicode(allowed_ips.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    if (piece == "0.0.0.0/0" || piece == "::/0") return true;
+    if (comma == std::string_view::npos) return false;
+    start = comma + 1;
+  }
+}
+
+asio::awaitable<ProbeResult> run_probe_task(AppHandle& app, Runtime& runtime, std::string scan_id, ProbeTarget target,
+                                            std::optional<tunnel::JunkConfig> junk,
+                                            std::chrono::steady_clock::duration deadline) {
+  co_return co_await on_own_strand(
+      run_probe_task_here(app, runtime, std::move(scan_id), std::move(target), std::move(junk), deadline));
 }
 
 }  // namespace halvicor::probe

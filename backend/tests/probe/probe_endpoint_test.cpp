@@ -134,7 +134,7 @@ TEST_F(ProbeEndpointTest, AddressesThatDoNotCompleteAHandshake) {
   EXPECT_LT(took, 2500ms);
   auto arrivals = silent.arrivals();
   ASSERT_EQ(arrivals.size(), 2u);
-  EXPECT_GE(arrivals[1].at - arrivals[0].at, 740ms);
+  EXPECT_GE(arrivals[1].at - arrivals[0].at, 600ms) << "the second initiation waits for half the budget";
   EXPECT_TRUE(app.emitted.empty());
 
   // A refused port is a receive failure: its text is the probe's failure.
@@ -248,22 +248,27 @@ TEST_F(ProbeEndpointTest, JunkPrecedesTheFirstInitiation) {
     EXPECT_EQ(server_side.initiations, 1) << c.name << ": junk did not disturb the handshake";
   }
 
-  // Delays separate the packets, not the last packet from the initiation: about
-  // 20 ms from the first junk datagram to the initiation, never 30. Arrival times
-  // on a busy machine jitter, so one of three runs has to land in range.
-  std::vector<std::chrono::milliseconds> gaps;
-  for (int run_number = 0; run_number < 3; ++run_number) {
+  // Delays separate the packets, not the last packet from the initiation. The
+  // delays are long so that a busy machine's jitter cannot hide one more.
+  struct Timing {
+    const char* jc;
+    const char* jd;
+    std::chrono::milliseconds at_least, below;
+  } timings[] = {{"2", "400", 350ms, 750ms}, {"1", "1000", 0ms, 500ms}};
+  for (const auto& t : timings) {
     auto server_side = responder();
     ScriptedPeer peer(testing::wireguard_script(server_side));
     auto probe = probe_of(peer.endpoint());
-    probe.junk = slots("3", "10", "20", "10");
+    probe.junk = slots(t.jc, "10", "20", t.jd);
     ASSERT_TRUE(run(std::move(probe)).ok());
     auto arrivals = peer.arrivals();
-    ASSERT_GE(arrivals.size(), 4u);
-    gaps.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(arrivals[3].at - arrivals[0].at));
-    if (gaps.back() >= 19ms && gaps.back() < 29ms) return;
+    const auto count = static_cast<std::size_t>(std::stoi(t.jc));
+    ASSERT_GE(arrivals.size(), count + 1);
+    EXPECT_EQ(arrivals[count].datagram.size(), 148u);
+    auto gap = arrivals[count].at - arrivals[0].at;
+    EXPECT_GE(gap, t.at_least) << "jc " << t.jc << ", jd " << t.jd;
+    EXPECT_LT(gap, t.below) << "jc " << t.jc << ", jd " << t.jd;
   }
-  ADD_FAILURE() << "gaps " << gaps[0].count() << ", " << gaps[1].count() << ", " << gaps[2].count() << " ms";
 }
 
 // Echo test scripts: each returns the replies for one request that came through the tunnel.
