@@ -51,6 +51,10 @@ if(NOT WIN32)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
   target_link_libraries(halvicor_core PUBLIC PNG::PNG PkgConfig::SODIUM)
+
+  # WireGuard primitives of the prober: OpenSSL 3 for BLAKE2s and its MACs, libsodium for the rest.
+  find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+  target_link_libraries(halvicor_core PUBLIC OpenSSL::Crypto)
 endif()
 
 # Where a developer build finds the Xray core when none sits beside the program.
@@ -71,7 +75,3 @@ if(WIN32)
   # File version resources of the tunnel SDK.
   target_link_libraries(halvicor_core PUBLIC version)
 endif()
-
-# WireGuard primitives of the prober: OpenSSL 3 for BLAKE2s and its MACs (libsodium above does the rest).
-find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
-target_link_libraries(halvicor_core PUBLIC OpenSSL::Crypto)
