@@ -18,9 +18,11 @@ std::string_view to_string(ProbeStatus status) noexcept {
   return "SETUP_FAILED";
 }
 
-nlohmann::json to_json(const ProbeResult& result) {
-  auto number = [](const std::optional<double>& value) { return value ? nlohmann::json(*value) : nlohmann::json(); };
-  nlohmann::json out;
+nlohmann::ordered_json to_json(const ProbeResult& result) {
+  auto number = [](const std::optional<double>& value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+  };
+  nlohmann::ordered_json out;
   out["scanId"] = result.scan_id;
   out["key"] = result.key;
   out["handshakeMs"] = number(result.handshake_ms);

@@ -25,8 +25,8 @@ struct ProbeResult {
   ProbeStatus status = ProbeStatus::setup_failed;
 };
 
-// Members scanId, key, handshakeMs, dataMs, rttMs, loss and status; absent values are null.
-nlohmann::json to_json(const ProbeResult& result);
+// Members in the order scanId, key, handshakeMs, dataMs, rttMs, loss, status; absent values are null.
+nlohmann::ordered_json to_json(const ProbeResult& result);
 
 // (whole seconds + nanoseconds / 1e9) * 1000.
 double duration_ms(std::chrono::nanoseconds duration) noexcept;

@@ -17,7 +17,7 @@ asio::awaitable<CommandReply> probe_routes(CommandContext& ctx, ProbeRoutesArgs 
   };
   auto results = co_await probe::run_scan(std::move(args.targets), std::move(task));
   append_core_log(fmt::format("probe: scan={} done, {} result(s)", args.scan_id, results.size()));
-  nlohmann::json reply = nlohmann::json::array();
+  ReplyJson reply = ReplyJson::array();
   for (const auto& result : results) reply.push_back(probe::to_json(result));
   co_return reply;
 }

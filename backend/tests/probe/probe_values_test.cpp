@@ -39,8 +39,9 @@ TEST(ProbeValues, ResultJson) {
   EXPECT_DOUBLE_EQ(duration_ms(std::chrono::seconds(2) + std::chrono::nanoseconds(1)), 2000.000001);
 
   ProbeResult pending{"s1", "12:34", 12.5, std::nullopt, 12.5, std::nullopt, ProbeStatus::data_plane_pending};
-  EXPECT_EQ(to_json(pending), nlohmann::json::parse(R"({"scanId":"s1","key":"12:34","handshakeMs":12.5,
-      "dataMs":null,"rttMs":12.5,"loss":null,"status":"DATA_PLANE_PENDING"})"));
+  EXPECT_EQ(to_json(pending).dump(),
+            R"({"scanId":"s1","key":"12:34","handshakeMs":12.5,"dataMs":null,"rttMs":12.5,"loss":null,)"
+            R"("status":"DATA_PLANE_PENDING"})");
   const std::pair<ProbeStatus, const char*> names[] = {{ProbeStatus::complete, "COMPLETE"},
                                                        {ProbeStatus::data_plane_failed, "DATA_PLANE_FAILED"},
                                                        {ProbeStatus::handshake_timeout, "HANDSHAKE_TIMEOUT"},

@@ -115,7 +115,7 @@ class WgPeerTest : public ::testing::Test {
     invoke_handler(ctx, "probe_routes", args, [&](CommandReply r) { reply = std::move(r); });
     EXPECT_TRUE(app.run_until([&] { return reply.has_value(); }, std::chrono::seconds(60)));
     EXPECT_TRUE(reply && reply->ok());
-    return reply && reply->ok() ? reply->value() : json();
+    return reply && reply->ok() ? json(reply->value()) : json();
   }
 
   static json by_key(const json& results, const std::string& key) {
