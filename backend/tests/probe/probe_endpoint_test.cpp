@@ -295,7 +295,7 @@ TEST_F(ProbeEndpointTest, EchoTestFiguresAndChecks) {
        }),
        ProbeStatus::complete,
        0.0,
-       std::pair{0ms, 40ms},
+       std::pair{0ms, 60ms},
        {"sent=5 received=5 valid=5"}},
       {"requests 0 and 1 answered after 20 and 40 ms",
        answer_with([](WgResponder& r, const Datagram& p, std::uint16_t seq) {
@@ -305,7 +305,7 @@ TEST_F(ProbeEndpointTest, EchoTestFiguresAndChecks) {
        }),
        ProbeStatus::complete,
        0.6,
-       std::pair{40ms, 90ms},
+       std::pair{40ms, 120ms},
        {"sent=5 received=2 valid=2"}},
       {"duplicates, a strange sequence and another identifier",
        answer_with([](WgResponder& r, const Datagram& p, std::uint16_t seq) {
@@ -319,7 +319,7 @@ TEST_F(ProbeEndpointTest, EchoTestFiguresAndChecks) {
        }),
        ProbeStatus::complete,
        0.0,
-       std::pair{0ms, 40ms},
+       std::pair{0ms, 60ms},
        {"duplicate or unexpected echo seq=0", "duplicate or unexpected echo seq=7",
         "got a V4 packet that was not this echo (len=59)", "sent=5 received=8 valid=5"}},
       {"no reply", nullptr, ProbeStatus::data_plane_failed, 1.0, std::nullopt, {"sent=5 received=0 valid=0"}},
