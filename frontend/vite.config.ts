@@ -1,13 +1,22 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import brand from './brand.json';
+import standIn from './stand-in/addresses.json';
 import { applyBrand } from './scripts/apply-brand';
 
 // The embedded web engine is Chromium 102; nothing newer may reach the output.
 const engine = 'chrome102';
 
-export default defineConfig({
+// `vite build --mode stand-in` makes a test build: the account service is the
+// stand-in on loopback, and tests may reach the page's modules. Every other
+// build, the release above all, has neither.
+const standInBases = standIn.ports.map((port) => `https://${standIn.host}:${port}${standIn.prefix}`);
+
+export default defineConfig(({ mode }) => ({
   plugins: [react(), applyBrand(brand)],
+  define: {
+    __ACCOUNT_SERVICE_STAND_IN__: mode === 'stand-in' ? JSON.stringify(standInBases) : 'null',
+  },
   esbuild: { target: engine },
   build: {
     target: engine,
@@ -21,4 +30,4 @@ export default defineConfig({
     include: ['tests/**/*.test.{ts,tsx}'],
     setupFiles: ['tests/setup.ts'],
   },
-});
+}));

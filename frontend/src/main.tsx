@@ -8,6 +8,10 @@ import './index.css';
 
 startErrorReports();
 
+if (__ACCOUNT_SERVICE_STAND_IN__ !== null) {
+  void import('./testing/test-hooks').then((hooks) => hooks.installTestHooks());
+}
+
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <I18nProvider>

@@ -1,9 +1,10 @@
+import { browserFacility, resetBrowserFacilities } from './browser-facilities';
 import { createListeners } from './listeners';
 import { rejectionText, type ShellAdapter } from './types';
 
 // A scripted stand-in for the back end, so the page runs in a plain browser
-// and in tests. Arguments and replies pass through JSON as they would over
-// the bridge.
+// and in tests; HTTP and the store are the browser's own. Arguments and
+// replies pass through JSON as they would over the bridge.
 
 export type FakeHandler = (args: Record<string, unknown>) => unknown;
 
@@ -27,11 +28,12 @@ export function emitFakeEvent(name: string, payload: unknown): void {
   listeners.emit(name, JSON.parse(JSON.stringify(payload ?? null)));
 }
 
-/** Forgets every handler and listener. */
+/** Forgets every handler and listener, and empties the in-memory stores. */
 export function resetFakeBackEnd(): void {
   commands.clear();
   plugins.clear();
   listeners.clear();
+  resetBrowserFacilities();
 }
 
 async function run<T>(
@@ -52,7 +54,9 @@ export const browserShell: ShellAdapter = {
   invoke: (command, args) => run(commands.get(command), `unknown command ${command}`, args),
   plugin: (facility, operation, args) => {
     const name = `${facility}|${operation}`;
-    return run(plugins.get(name), `not available in the browser: ${name}`, args);
+    // A scripted handler wins over the browser's own HTTP and store.
+    const handler = plugins.get(name) ?? browserFacility(name);
+    return run(handler, `not available in the browser: ${name}`, args);
   },
   listen: (event, handler) =>
     Promise.resolve(listeners.add(event, handler as (payload: unknown) => void)),

@@ -1,0 +1,51 @@
+import { getShell } from '../shell';
+
+// The store file `session.json` of the desktop shell: opened once, and every
+// change written at once (the store writes each set and delete atomically).
+
+const path = 'session.json';
+let opened: Promise<unknown> | undefined;
+
+function open(): Promise<unknown> {
+  opened ??= getShell()
+    .plugin('store', 'load', { path })
+    .catch((error: unknown) => {
+      opened = undefined;
+      throw error;
+    });
+  return opened;
+}
+
+export async function storedValue(key: string): Promise<unknown> {
+  await open();
+  const answer = await getShell().plugin<{ exists: boolean; value: unknown }>('store', 'get', { path, key });
+  return answer.exists ? answer.value : undefined;
+}
+
+export async function storeValue(key: string, value: unknown): Promise<void> {
+  await open();
+  await getShell().plugin('store', 'set', { path, key, value });
+}
+
+export async function deleteValue(key: string): Promise<void> {
+  await open();
+  await getShell().plugin('store', 'delete', { path, key });
+}
+
+// Tokens are kept with the system's per-user data protection. A stored token
+// without the marker is a plain one from before: read as it is.
+const protectedMarker = 'protected:v1:';
+
+export function protectToken(token: string): Promise<string> {
+  return getShell().plugin<string>('store', 'protect', { text: token });
+}
+
+export function revealToken(stored: string): Promise<string> {
+  if (!stored.startsWith(protectedMarker)) return Promise.resolve(stored);
+  return getShell().plugin<string>('store', 'unprotect', { text: stored });
+}
+
+/** Forgets that the file was opened (tests start from a new store). */
+export function resetSessionStore(): void {
+  opened = undefined;
+}
