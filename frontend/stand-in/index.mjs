@@ -1,0 +1,2 @@
+export { startStandIn } from './server.mjs';
+export { demoAccount, demoCode } from './accounts.mjs';
