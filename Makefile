@@ -16,8 +16,9 @@ build: deps page backend
 deps:
 	@scripts/install-deps
 
+# A test build of the page: the account service is the local stand-in.
 page: deps
-	cd frontend && npm run build
+	cd frontend && npm run build:test
 
 backend: deps page
 	cmake -S backend -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)

@@ -1,0 +1,38 @@
+// Drives build/bin/halvicor-invoke: one JSON line per call, answers matched by id.
+import { spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
+import { join } from 'node:path';
+import { binDir } from './program.mjs';
+
+export function startInvoke(env) {
+  const child = spawn(join(binDir, 'halvicor-invoke'), [], { env: { ...process.env, ...env }, stdio: ['pipe', 'pipe', 'pipe'] });
+  const waiting = new Map();
+  let nextId = 0;
+  let stderr = '';
+  child.stderr.on('data', (d) => (stderr += d));
+  createInterface({ input: child.stdout }).on('line', (line) => {
+    const message = JSON.parse(line);
+    if (message.id === undefined) return;
+    waiting.get(message.id)?.(message);
+    waiting.delete(message.id);
+  });
+  const exited = new Promise((done) => child.on('exit', done));
+
+  return {
+    /** One facility call; resolves {reply} or {error}. */
+    plugin(name, args) {
+      const id = ++nextId;
+      return new Promise((resolve) => {
+        waiting.set(id, resolve);
+        child.stdin.write(`${JSON.stringify({ plugin: name, args, id })}\n`);
+      });
+    },
+    stderr: () => stderr,
+    async stop() {
+      child.stdin.end();
+      const timer = setTimeout(() => child.kill('SIGKILL'), 10_000);
+      await exited;
+      clearTimeout(timer);
+    },
+  };
+}

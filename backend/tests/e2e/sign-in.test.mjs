@@ -1,0 +1,98 @@
+// Signs in through the real program: the page's account-service client, over
+// the bridge, through the back end's HTTP facility, to the stand-in. The page
+// has no sign-in screen yet, so the test drives the client through the test
+// build's hook (window.__halvicorTest).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { demoAccount, startStandIn } from '../../../frontend/stand-in/index.mjs';
+import { startDisplay, startProgram } from './program.mjs';
+
+describe('signing in through the program', () => {
+  let display;
+  let standIn;
+  let program;
+  let dataHome;
+  const sessionFile = () => JSON.parse(readFileSync(join(dataHome, 'net.ostravel.desktop', 'session.json'), 'utf8'));
+
+  before(async () => {
+    // The first base address is down: the client has to move on to the second.
+    standIn = await startStandIn({ closed: [0] });
+    dataHome = mkdtempSync(join(tmpdir(), 'halvicor-e2e-data-'));
+    display = await startDisplay();
+    program = await startProgram(display.name, { env: { HALVICOR_TEST_CA_FILE: standIn.caFile, XDG_DATA_HOME: dataHome } });
+    await program.page.waitForFunction(() => window.__halvicorTest !== undefined);
+    await program.page.evaluate((bases) => window.__halvicorTest.setStandInBases(bases), standIn.baseUrls);
+  });
+
+  after(async () => {
+    await program?.stop();
+    display?.stop();
+    await standIn?.stop();
+  });
+
+  test('signs in past an unreachable address, keeps the session protected, and reads the profile', async () => {
+    const result = await program.page.evaluate(async (account) => {
+      const { api } = window.__halvicorTest;
+      const answer = await api.login(account);
+      await api.storeSession(api.sessionFromTokenAnswer(answer));
+      return { profile: await api.getProfile(), apiBase: localStorage.getItem('apiBase') };
+    }, { mobile: demoAccount.mobile, password: demoAccount.password });
+
+    assert.equal(result.profile.mobile, demoAccount.mobile);
+    assert.equal(result.apiBase, standIn.baseUrls[1]);
+
+    const stored = sessionFile();
+    assert.match(stored.session.accessToken, /^protected:v1:/);
+    assert.match(stored.session.refreshToken, /^protected:v1:/);
+    assert.equal(stored.session.user.mobile, demoAccount.mobile);
+
+    const [login, profile] = standIn.requests;
+    assert.deepEqual(
+      standIn.requests.map((r) => [r.base, r.method, r.path, r.bearer, r.status]),
+      [
+        [1, 'POST', '/auth/login', 'absent', 200],
+        [1, 'GET', '/profile', 'present', 200],
+      ],
+    );
+    assert.deepEqual(login.headers, {
+      accept: 'application/json',
+      platform: 'windows',
+      version: '1.2.6',
+      deviceId: stored.deviceId,
+      contentType: 'application/json',
+    });
+    assert.equal(profile.auth.generation, 1);
+  });
+
+  test('an expired token is refreshed once and the request repeated with the rotated token', async () => {
+    const before = sessionFile().session;
+    standIn.accounts.expireAccessTokens();
+    const seen = standIn.requests.length;
+    const profile = await program.page.evaluate(() => window.__halvicorTest.api.getProfile());
+    assert.equal(profile.mobile, demoAccount.mobile);
+    assert.deepEqual(
+      standIn.requests.slice(seen).map((r) => [r.path, r.status, r.auth?.generation ?? null]),
+      [
+        ['/profile', 401, null],
+        ['/auth/refresh', 200, null],
+        ['/profile', 200, 2],
+      ],
+    );
+    const after = sessionFile().session;
+    assert.notEqual(after.refreshToken, before.refreshToken);
+    assert.match(after.refreshToken, /^protected:v1:/);
+  });
+
+  test('the log shows the traffic with tokens as lengths only', () => {
+    const log = program.log();
+    assert.match(log, /\] ui: session stored: access=43ch refresh=43ch expiresIn=3600s\n/);
+    assert.match(log, /\] ui: \u2192 \/profile \(bearer 43ch\)\n/);
+    assert.match(log, /\] ui: \/profile returned 401; attempting a refresh\n/);
+    const issued = [...standIn.accounts.accessTokens.keys(), ...standIn.accounts.refreshTokens.keys()];
+    assert.equal(issued.length, 4);
+    for (const token of issued) assert.ok(!log.includes(token), 'no token in the log');
+  });
+});
