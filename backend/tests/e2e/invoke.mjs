@@ -11,10 +11,10 @@ export function startInvoke(env) {
   let stderr = '';
   child.stderr.on('data', (d) => (stderr += d));
   createInterface({ input: child.stdout }).on('line', (line) => {
-    const message = JSON.parse(line);
-    if (message.id === undefined) return;
-    waiting.get(message.id)?.(message);
-    waiting.delete(message.id);
+    const { id, ...message } = JSON.parse(line);
+    if (id === undefined) return;
+    waiting.get(id)?.(message);
+    waiting.delete(id);
   });
   const exited = new Promise((done) => child.on('exit', done));
 
