@@ -140,8 +140,8 @@ Datagram WgResponder::cookie_reply(Bytes msg, std::string_view source) {
 Datagram WgResponder::seal(Bytes packet, std::optional<std::uint64_t> counter) {
   std::uint64_t n = counter ? *counter : session_->send_counter++;
   std::size_t padded = (packet.size() + 15) / 16 * 16;
-  Datagram plain(padded, 0);
-  std::copy(packet.begin(), packet.end(), plain.begin());
+  Datagram plain(packet.begin(), packet.end());
+  plain.resize(padded, 0);
   Datagram out(wg::transport::data + padded + wg::kAeadTagSize, 0);
   wg::put_header(out, wg::MessageType::transport);
   wg::put_u32le(out, wg::transport::receiver, session_->initiator_index);
