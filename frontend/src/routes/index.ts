@@ -12,3 +12,5 @@ export {
   type SubscriptionAnswer,
   type Tunnel,
 } from './records';
+export { useSubscriptionNodes, type SubscriptionNodes } from './useSubscriptionNodes';
+export { useRouteSelection } from './useRouteSelection';
