@@ -1,0 +1,74 @@
+import { ExternalLinkIcon, MegaphoneIcon, XIcon } from 'lucide-react';
+import { useState } from 'react';
+import { useInitQuery } from '../api';
+import { BrandConfig } from '../brand/brand';
+import { Button } from '../components/ui';
+import { useI18n } from '../i18n';
+import { readSeen, rememberSeen } from './announcements-seen';
+import { announcementText, announcementsOf, supportSite, type Announcement } from './init-answer';
+import { openExternal, resolveWebLink, secureImageSource } from './links';
+
+/** The service's announcements that have not been dismissed, one thin row each. */
+export function AnnouncementsBar() {
+  const init = useInitQuery();
+  const [seen, setSeen] = useState(() => new Set(readSeen()));
+  if (init.status !== 'success') return null;
+
+  const shown = announcementsOf(init.data).filter((item) => !seen.has(item.id));
+  if (shown.length === 0) return null;
+  const linkBase = supportSite(init.data) ?? BrandConfig.links.website;
+
+  const dismiss = (item: Announcement) => {
+    setSeen((current) => new Set(current).add(item.id));
+    if (!item.always) rememberSeen(item.id);
+  };
+
+  return (
+    <div data-testid="announcements">
+      {shown.map((item) => (
+        <AnnouncementRow key={item.id} item={item} link={resolveWebLink(item.link, linkBase)} onDismiss={dismiss} />
+      ))}
+    </div>
+  );
+}
+
+interface RowProps {
+  item: Announcement;
+  link: string | null;
+  onDismiss(item: Announcement): void;
+}
+
+function AnnouncementRow({ item, link, onDismiss }: RowProps) {
+  const { t } = useI18n();
+  const image = secureImageSource(item.image);
+  const style = item.colours ? { backgroundColor: item.colours.background, color: item.colours.text } : undefined;
+  return (
+    <div
+      data-testid="announcement"
+      style={style}
+      className="flex items-center gap-2 border-b border-border/60 px-4 py-1.5 text-xs"
+    >
+      {image ? (
+        <img src={image} alt="" aria-hidden="true" className="size-4 shrink-0 object-contain" />
+      ) : (
+        <MegaphoneIcon aria-hidden="true" className="size-4 shrink-0" />
+      )}
+      <p className="min-w-0 flex-1 truncate" title={announcementText(item)}>
+        {item.title && <span className="font-medium">{item.title}</span>}
+        {item.title && item.content && ' — '}
+        {item.content}
+      </p>
+      {link && (
+        <Button size="xs" variant="ghost" onClick={() => openExternal(link)}>
+          <ExternalLinkIcon aria-hidden="true" />
+          {t('init.open')}
+        </Button>
+      )}
+      {item.dismissible && (
+        <Button size="icon-xs" variant="ghost" aria-label={t('init.dismiss')} title={t('init.dismiss')} onClick={() => onDismiss(item)}>
+          <XIcon aria-hidden="true" />
+        </Button>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,38 @@
+import { TriangleAlertIcon, WrenchIcon } from 'lucide-react';
+import { useInitQuery } from '../api';
+import { BrandConfig } from '../brand/brand';
+import { Button } from '../components/ui';
+import { useI18n } from '../i18n';
+import { serviceNotice } from './init-answer';
+import { openExternal, resolveWebLink } from './links';
+
+/** Maintenance and required-update notice from the service's "/init" answer. */
+export function ServiceNoticeBanner() {
+  const { t } = useI18n();
+  const init = useInitQuery();
+  if (init.status !== 'success') return null;
+  const notice = serviceNotice(init.data);
+  if (!notice.maintenance && !notice.updateRequired) return null;
+
+  const Icon = notice.maintenance ? WrenchIcon : TriangleAlertIcon;
+  const message = notice.maintenance
+    ? (notice.maintenanceMessage ?? t('init.maintenance'))
+    : t('init.updateRequired', { app: BrandConfig.shortName });
+  const download = notice.updateRequired ? resolveWebLink(notice.downloadAddress) : null;
+
+  return (
+    <div
+      role="status"
+      data-testid="service-notice"
+      className="flex items-center gap-3 border-b border-amber-500/40 bg-amber-400/20 px-4 py-2 text-sm text-amber-700 dark:text-amber-400"
+    >
+      <Icon aria-hidden="true" className="size-4 shrink-0" />
+      <p className="min-w-0 flex-1">{message}</p>
+      {download && (
+        <Button size="xs" variant="outline" onClick={() => openExternal(download)}>
+          {t('init.update')}
+        </Button>
+      )}
+    </div>
+  );
+}

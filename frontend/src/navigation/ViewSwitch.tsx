@@ -1,0 +1,16 @@
+import type { ComponentType } from 'react';
+import { useNavigation } from './NavigationProvider';
+import { navItems, type ViewId } from './views';
+
+// A view whose screen has not been written yet shows an empty content area.
+const screens: Partial<Record<ViewId, ComponentType>> = {};
+
+const fallback: ViewId = 'connection';
+
+/** The screen of the current view; an unknown view shows the connection screen. */
+export function ViewSwitch() {
+  const { view } = useNavigation();
+  const known = navItems.some((item) => item.id === view);
+  const Screen = screens[known ? view : fallback];
+  return Screen ? <Screen /> : null;
+}
