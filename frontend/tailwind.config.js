@@ -62,6 +62,12 @@ export default {
         '3xl': radius(2.2),
         '4xl': radius(2.6),
       },
+      keyframes: {
+        'caret-blink': { '0%,70%,100%': { opacity: '1' }, '20%,50%': { opacity: '0' } },
+      },
+      animation: {
+        'caret-blink': 'caret-blink 1.25s ease-out infinite',
+      },
     },
   },
   plugins: [],

@@ -1,2 +1,3 @@
 export { AuthProvider, useAuth, type Auth, type LoginResult, type SignInPhase } from './AuthProvider';
 export type { AuthChallenge, ChallengeKind } from './challenge';
+export { LoginScreen } from './LoginScreen';

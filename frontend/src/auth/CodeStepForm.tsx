@@ -1,0 +1,91 @@
+import { useId } from 'react';
+import { Button, Input, Label, Spinner, useCountdown } from '../components/ui';
+import { useI18n, type MessageKey } from '../i18n';
+import type { ChallengeKind } from './challenge';
+import { ErrorLine } from './ErrorLine';
+import { OtpInput } from './OtpInput';
+import { minNewPasswordLength, type LoginFlow, type PendingStep } from './useLoginFlow';
+
+const verifyText: Record<ChallengeKind, MessageKey> = {
+  login: 'login.verify',
+  register: 'login.registerVerify',
+  reset: 'login.resetVerify',
+};
+
+/** The one-time-code step of every flow. */
+export function CodeStepForm({ flow, pending }: { flow: LoginFlow; pending: PendingStep }) {
+  const { t, n } = useI18n();
+  const titleId = useId();
+  const newPasswordId = useId();
+  const expiresIn = useCountdown(pending.expiresAt);
+  const resendIn = useCountdown(pending.resendAt);
+  const { challenge } = pending;
+  const { busy } = flow;
+
+  return (
+    <form
+      className="flex flex-col gap-5"
+      onSubmit={(event) => {
+        event.preventDefault();
+        if (flow.canVerify) void flow.verify();
+      }}
+    >
+      <div className="flex flex-col gap-1 text-center">
+        <h1 id={titleId} className="text-2xl font-semibold">
+          {t('login.otpTitle')}
+        </h1>
+        <p className="text-sm text-muted-foreground">
+          {t('login.otpSubtitle', { length: n(challenge.otp_length), mobile: pending.mobile })}
+        </p>
+      </div>
+
+      <OtpInput
+        length={challenge.otp_length}
+        value={flow.code}
+        onChange={flow.enterCode}
+        disabled={busy}
+        autoFocus
+        aria-labelledby={titleId}
+      />
+
+      {challenge.kind === 'reset' && (
+        <div className="flex flex-col gap-2">
+          <Label htmlFor={newPasswordId}>{t('login.newPassword')}</Label>
+          <Input
+            id={newPasswordId}
+            type="password"
+            autoComplete="new-password"
+            value={flow.newPassword}
+            onChange={(event) => flow.setNewPassword(event.target.value)}
+          />
+          <p className="text-xs text-muted-foreground">
+            {t('login.newPasswordHint', { length: n(minNewPasswordLength) })}
+          </p>
+          <p className="text-xs text-muted-foreground">{t('login.resetSignsOutOthers')}</p>
+        </div>
+      )}
+
+      <ErrorLine text={flow.error && t(flow.error)} />
+      {expiresIn > 0 && (
+        <p className="text-center text-xs text-muted-foreground">{t('login.expiresIn', { seconds: n(expiresIn) })}</p>
+      )}
+
+      <div className="flex flex-col gap-2">
+        <Button type="submit" disabled={!flow.canVerify}>
+          {busy && <Spinner />}
+          {t(verifyText[challenge.kind])}
+        </Button>
+        <Button variant="outline" disabled={busy || resendIn > 0} onClick={() => void flow.resend()}>
+          {resendIn > 0 ? t('login.resendIn', { seconds: n(resendIn) }) : t('login.resend')}
+        </Button>
+        <Button variant="ghost" size="sm" disabled={busy} onClick={flow.changeNumber}>
+          {t('login.changeNumber')}
+        </Button>
+      </div>
+
+      {challenge.kind === 'login' && challenge.password_set === false && (
+        <p className="text-center text-xs text-muted-foreground">{t('login.otpOnly')}</p>
+      )}
+    </form>
+  );
+}
