@@ -43,10 +43,11 @@ function record(name, def) {
 
 function commandTypes(cmd, records) {
   const base = pascal(cmd.name);
+  // The back end reads a missing optional argument and a null one alike.
   const args = (cmd.args ?? []).map((a) => ({
     key: a.key,
     optional: a.optional,
-    type: tsType(a.type, records),
+    type: tsType(a.type, records) + (a.optional ? ' | null' : ''),
   }));
   // Type aliases rather than interfaces: they stay assignable to the
   // adapter's Record<string, unknown> argument.

@@ -35,9 +35,9 @@ describe('gen-commands', () => {
     ]);
   });
 
-  it('maps argument types, keeping optional ones optional', () => {
+  it('maps argument types, optional ones may also be null', () => {
     expect(source).toContain(
-      'export type StartPeerArgs = {\n  name: string;\n  peers: Peer[];\n  mode?: Mode;\n  limit: number;\n};',
+      'export type StartPeerArgs = {\n  name: string;\n  peers: Peer[];\n  mode?: Mode | null;\n  limit: number;\n};',
     );
     expect(source).toContain('export type StopArgs = Record<string, never>;');
   });

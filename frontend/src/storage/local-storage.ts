@@ -16,3 +16,11 @@ export function writeStored(key: string, value: string): void {
     // the value then lasts only for this run
   }
 }
+
+export function removeStored(key: string): void {
+  try {
+    window.localStorage.removeItem(key);
+  } catch {
+    // nothing more can be done about a store that refuses
+  }
+}
