@@ -36,7 +36,7 @@ test('the first paint is right to left in Persian before any script runs', async
 test('starts in Persian right to left with its own font, and switches to English left to right', async ({ page }) => {
   const foreign = await recordForeignLoads(page);
   await page.goto('/');
-  await expect(page.getByTestId('app-name')).toHaveText('Halvicor');
+  await expect(page.getByTestId('window-title')).toHaveText('Halvicor');
   expect(await rootAttributes(page)).toMatchObject({ lang: 'fa', dir: 'rtl', direction: 'rtl' });
   expect((await rootAttributes(page)).font).toMatch(/^"Vazirmatn Variable"/);
   const persianFont = await page.evaluate(async () => {
@@ -47,7 +47,7 @@ test('starts in Persian right to left with its own font, and switches to English
 
   await page.evaluate(() => localStorage.setItem('locale', 'en'));
   await page.reload();
-  await expect(page.getByTestId('app-name')).toHaveText('Halvicor');
+  await expect(page.getByTestId('window-title')).toHaveText('Halvicor');
   expect(await rootAttributes(page)).toMatchObject({ lang: 'en', dir: 'ltr', direction: 'ltr' });
   expect((await rootAttributes(page)).font).toMatch(/^"Roboto Variable"/);
   expect(await page.evaluate(() => localStorage.getItem('locale'))).toBe('en');

@@ -1,41 +1,39 @@
-import { useEffect, useState } from 'react';
+import { useEffect } from 'react';
+import { LoginScreen, useAuth } from './auth';
 import { BrandConfig } from './brand/brand';
-import { BrandLogo } from './brand/BrandLogo';
+import { Spinner } from './components/ui';
 import { commandClient } from './generated/commands';
-import { rejectionText } from './shell/types';
-
-type LogPath = { state: 'loading' } | { state: 'ready'; path: string } | { state: 'failed'; reason: string };
+import { useI18n } from './i18n';
+import { AppLayout, ConfirmQuitDialog, TitleBar } from './layout';
+import { trackEvent } from './telemetry';
 
 export function App() {
-  const [logPath, setLogPath] = useState<LogPath>({ state: 'loading' });
+  const { t } = useI18n();
+  const { phase } = useAuth();
 
   useEffect(() => {
-    let current = true;
-    commandClient.logFilePath().then(
-      (path) => current && setLogPath({ state: 'ready', path }),
-      (reason: unknown) => current && setLogPath({ state: 'failed', reason: rejectionText(reason) }),
-    );
-    return () => {
-      current = false;
-    };
+    trackEvent('app_open');
   }, []);
 
+  // `t` changes exactly when the language does.
+  useEffect(() => {
+    const labels = { show: t('tray.show', { app: BrandConfig.shortName }), quit: t('tray.quit') };
+    commandClient.setTrayLabels({ labels }).catch(() => {});
+  }, [t]);
+
   return (
-    <main className="flex h-full flex-col items-center justify-center gap-4 bg-background p-6 text-foreground">
-      <BrandLogo className="size-16" />
-      <h1 data-testid="app-name" className="text-3xl font-semibold">
-        {BrandConfig.productName}
-      </h1>
-      {logPath.state === 'ready' && (
-        <p data-testid="log-path" dir="ltr" className="break-all font-mono text-sm text-muted-foreground">
-          {logPath.path}
-        </p>
-      )}
-      {logPath.state === 'failed' && (
-        <p data-testid="log-path-error" className="text-sm text-destructive">
-          Log file path unavailable: {logPath.reason}
-        </p>
-      )}
-    </main>
+    <div className="flex h-full flex-col">
+      <TitleBar />
+      <div className="min-h-0 flex-1">
+        {phase === 'loading' && (
+          <div className="flex h-full items-center justify-center">
+            <Spinner className="size-6 text-muted-foreground" />
+          </div>
+        )}
+        {phase === 'signedOut' && <LoginScreen />}
+        {phase === 'signedIn' && <AppLayout />}
+      </div>
+      <ConfirmQuitDialog />
+    </div>
   );
 }

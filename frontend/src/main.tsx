@@ -1,8 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
-import { I18nProvider } from './i18n';
-import { SettingsProvider } from './settings';
+import { AppProviders } from './components/AppProviders';
 import { startErrorReports } from './telemetry';
 import './index.css';
 
@@ -14,10 +13,8 @@ if (__ACCOUNT_SERVICE_STAND_IN__ !== null) {
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <I18nProvider>
-      <SettingsProvider>
-        <App />
-      </SettingsProvider>
-    </I18nProvider>
+    <AppProviders>
+      <App />
+    </AppProviders>
   </StrictMode>,
 );

@@ -21,10 +21,12 @@ describe('the program under a display', () => {
   test('loads the embedded page from the app scheme and reaches the back end', async () => {
     assert.equal(program.page.url(), 'app://localhost/index.html');
     // Chromium 102 lacks what Playwright's visibility checks use: poll the DOM instead.
-    const shown = await program.page
-      .waitForFunction(() => document.querySelector('[data-testid=log-path]')?.textContent)
+    const title = await program.page
+      .waitForFunction(() => document.querySelector('[data-testid=window-title]')?.textContent)
       .then((handle) => handle.jsonValue());
-    assert.equal(shown, join(program.tempDir, 'pelvane-vpn-core.log'));
+    assert.equal(title, 'Halvicor');
+    const logPath = await program.call('command', 'log_file_path');
+    assert.deepEqual(logPath, { ok: true, payload: join(program.tempDir, 'pelvane-vpn-core.log') });
   });
 
   test('the log starts with the start banner', () => {

@@ -1,0 +1,36 @@
+import { useEffect, useRef } from 'react';
+import { ViewSwitch, useNavigation } from '../navigation';
+import { trackEvent } from '../telemetry';
+import { AnnouncementsBar } from './AnnouncementsBar';
+import { ServiceNoticeBanner } from './ServiceNoticeBanner';
+import { SideNavigation } from './SideNavigation';
+import { useContentTop } from './useContentTop';
+
+/** The signed-in frame: side navigation, notices and the current screen. */
+export function AppLayout() {
+  const { view } = useNavigation();
+  const notices = useRef<HTMLDivElement>(null);
+  useContentTop(notices);
+
+  useEffect(() => {
+    trackEvent('screen_view', { screen: view });
+  }, [view]);
+
+  return (
+    <div className="flex h-full min-h-0">
+      <SideNavigation />
+      <div className="flex min-w-0 flex-1 flex-col">
+        <div ref={notices} data-testid="notices">
+          {/* The update notice joins here, above the service notice, with self-update. */}
+          <ServiceNoticeBanner />
+          <AnnouncementsBar />
+        </div>
+        <main className="min-h-0 flex-1 overflow-y-auto">
+          <div className="mx-auto w-full max-w-3xl p-6">
+            <ViewSwitch />
+          </div>
+        </main>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,6 @@
+export { AppLayout } from './AppLayout';
+export { AnnouncementsBar } from './AnnouncementsBar';
+export { ConfirmQuitDialog } from './ConfirmQuitDialog';
+export { ServiceNoticeBanner } from './ServiceNoticeBanner';
+export { TitleBar } from './TitleBar';
+export { isOlderVersion } from './is-older-version';
