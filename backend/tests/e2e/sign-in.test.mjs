@@ -1,7 +1,7 @@
 // Signs in through the real program: the page's account-service client, over
-// the bridge, through the back end's HTTP facility, to the stand-in. The page
-// has no sign-in screen yet, so the test drives the client through the test
-// build's hook (window.__halvicorTest).
+// the bridge, through the back end's HTTP facility, to the stand-in. The test
+// drives the client through the test build's hook (window.__halvicorTest);
+// once signed in, the page's own screens send requests of their own beside it.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync } from 'node:fs';
@@ -49,14 +49,13 @@ describe('signing in through the program', () => {
     assert.match(stored.session.refreshToken, /^protected:v1:/);
     assert.equal(stored.session.user.mobile, demoAccount.mobile);
 
-    const [login, profile] = standIn.requests;
-    assert.deepEqual(
-      standIn.requests.map((r) => [r.base, r.method, r.path, r.bearer, r.status]),
-      [
-        [1, 'POST', '/auth/login', 'absent', 200],
-        [1, 'GET', '/profile', 'present', 200],
-      ],
-    );
+    const login = standIn.requests.find((r) => r.path === '/auth/login');
+    assert.deepEqual([login.base, login.method, login.bearer, login.status], [1, 'POST', 'absent', 200]);
+    const profile = standIn.requests.find((r) => r.path === '/profile');
+    assert.deepEqual([profile.base, profile.bearer, profile.status], [1, 'present', 200]);
+    // Once past the unreachable address, everything goes to the second one.
+    const afterLogin = standIn.requests.slice(standIn.requests.indexOf(login));
+    assert.deepEqual([...new Set(afterLogin.map((r) => r.base))], [1]);
     assert.deepEqual(login.headers, {
       accept: 'application/json',
       platform: 'windows',
@@ -73,14 +72,16 @@ describe('signing in through the program', () => {
     const seen = standIn.requests.length;
     const profile = await program.page.evaluate(() => window.__halvicorTest.api.getProfile());
     assert.equal(profile.mobile, demoAccount.mobile);
-    assert.deepEqual(
-      standIn.requests.slice(seen).map((r) => [r.path, r.status, r.auth?.generation ?? null]),
-      [
-        ['/profile', 401, null],
-        ['/auth/refresh', 200, null],
-        ['/profile', 200, 2],
-      ],
-    );
+    // The page may ask for more meanwhile: one refresh serves every request that met the expired token.
+    const since = standIn.requests
+      .slice(seen)
+      .filter((r) => r.status !== null && (r.bearer === 'present' || r.path === '/auth/refresh'));
+    const refreshAt = since.findIndex((r) => r.path === '/auth/refresh');
+    assert.equal(since.filter((r) => r.path === '/auth/refresh').length, 1);
+    assert.equal(since[refreshAt].status, 200);
+    assert.ok(since.slice(0, refreshAt).some((r) => r.path === '/profile' && r.status === 401));
+    assert.ok(since.slice(0, refreshAt).every((r) => r.status === 401));
+    assert.ok(since.slice(refreshAt + 1).every((r) => r.status === 200 && r.auth?.generation === 2));
     const after = sessionFile().session;
     assert.notEqual(after.refreshToken, before.refreshToken);
     assert.match(after.refreshToken, /^protected:v1:/);
