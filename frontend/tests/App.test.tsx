@@ -6,6 +6,7 @@ import { createQueryClient } from '../src/api';
 import { App } from '../src/App';
 import { useAuth } from '../src/auth';
 import { AppProviders } from '../src/components/AppProviders';
+import { useConnection, useSdk } from '../src/connection';
 import { useI18n } from '../src/i18n';
 import { useNavigation } from '../src/navigation';
 import { useSettings } from '../src/settings';
@@ -63,12 +64,15 @@ describe('providers', () => {
         direction: useDirection(),
         settings: useSettings(),
         auth: useAuth(),
+        sdk: useSdk(),
+        connection: useConnection(),
         navigation: useNavigation(),
       }),
       { wrapper: AppProviders },
     );
     expect(result.current.direction).toBe('ltr');
     expect(result.current.navigation.view).toBe('connection');
+    expect(result.current.connection.status).toBe('idle');
     act(() => result.current.i18n.setLocale('fa'));
     expect(result.current.direction).toBe('rtl');
   });
@@ -77,6 +81,8 @@ describe('providers', () => {
     ['useI18n', useI18n, 'useI18n must be used within I18nProvider'],
     ['useSettings', useSettings, 'useSettings must be used within SettingsProvider'],
     ['useAuth', useAuth, 'useAuth must be used within AuthProvider'],
+    ['useSdk', useSdk, 'useSdk must be used within SdkProvider'],
+    ['useConnection', useConnection, 'useConnection must be used within ConnectionProvider'],
     ['useNavigation', useNavigation, 'useNavigation must be used within NavigationProvider'],
   ])('%s fails outside its provider', (_, hook, message) => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
@@ -124,6 +130,7 @@ describe('App', () => {
       { screen: 'connection' },
       { screen: 'settings' },
     ]);
+    expect(screen.getByTestId('status-pill').textContent).toBe('Not connected');
   });
 
   it.each<[string, number | 'unknown', string | null]>([

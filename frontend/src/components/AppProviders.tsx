@@ -3,6 +3,7 @@ import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
 import { useState, type ReactNode } from 'react';
 import { createQueryClient } from '../api';
 import { AuthProvider } from '../auth';
+import { ConnectionProvider, SdkProvider } from '../connection';
 import { I18nProvider, useI18n } from '../i18n';
 import { NavigationProvider } from '../navigation';
 import { SettingsProvider } from '../settings';
@@ -21,7 +22,15 @@ export function AppProviders({ children, queryClient }: { children: ReactNode; q
         <TextDirection>
           <SettingsProvider>
             <AuthProvider>
-              <NavigationProvider>{children}</NavigationProvider>
+              <SdkProvider>
+                <ConnectionProvider>
+                  {/* Route probing joins here, between the connection and the navigation. */}
+                  <NavigationProvider>
+                    {/* Self-update's provider joins here, innermost. */}
+                    {children}
+                  </NavigationProvider>
+                </ConnectionProvider>
+              </SdkProvider>
             </AuthProvider>
           </SettingsProvider>
         </TextDirection>

@@ -5,6 +5,7 @@ import { BrandConfig } from '../brand/brand';
 import { Badge, BrandLogo, Button } from '../components/ui';
 import { useI18n } from '../i18n';
 import { navItems, useNavigation } from '../navigation';
+import { StatusPill } from './StatusPill';
 
 /** The side navigation on the starting side: brand, one button per view, status, sign-out. */
 export function SideNavigation() {
@@ -40,6 +41,7 @@ export function SideNavigation() {
         );
       })}
       <div className="mt-auto flex flex-col gap-2 pt-4">
+        <StatusPill />
         <Button variant="ghost" className="w-full justify-start" onClick={() => void signOut()}>
           <LogOutIcon aria-hidden="true" />
           {t('nav.signOut')}
