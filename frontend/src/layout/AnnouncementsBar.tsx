@@ -46,7 +46,7 @@ function AnnouncementRow({ item, link, onDismiss }: RowProps) {
     <div
       data-testid="announcement"
       style={style}
-      className="flex items-center gap-2 border-b border-border/60 px-4 py-1.5 text-xs"
+      className="flex items-center gap-2 border-b border-border px-4 py-1.5 text-xs"
     >
       {image ? (
         <img src={image} alt="" aria-hidden="true" className="size-4 shrink-0 object-contain" />

@@ -24,7 +24,7 @@ export function ServiceNoticeBanner() {
     <div
       role="status"
       data-testid="service-notice"
-      className="flex items-center gap-3 border-b border-amber-500/40 bg-amber-400/20 px-4 py-2 text-sm text-amber-700 dark:text-amber-400"
+      className="flex items-center gap-3 border-b border-amber-500 bg-amber-400 px-4 py-2 text-sm text-black"
     >
       <Icon aria-hidden="true" className="size-4 shrink-0" />
       <p className="min-w-0 flex-1">{message}</p>

@@ -7,7 +7,7 @@ const looks: Record<string, { dot: string; label: MessageKey }> = {
   connecting: { dot: 'animate-pulse bg-amber-500', label: 'home.connecting' },
   disconnecting: { dot: 'animate-pulse bg-amber-500', label: 'home.disconnecting' },
 };
-const idle = { dot: 'bg-muted-foreground/50', label: 'home.disconnected' } as const;
+const idle = { dot: 'bg-muted-foreground', label: 'home.disconnected' } as const;
 
 /** The connection's state in a word, with a coloured dot. */
 export function StatusPill() {
