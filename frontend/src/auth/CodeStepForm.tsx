@@ -1,5 +1,5 @@
 import { useId } from 'react';
-import { Button, Input, Label, Spinner, useCountdown } from '../components/ui';
+import { Button, Input, Label, useCountdown } from '../components/ui';
 import { useI18n, type MessageKey } from '../i18n';
 import type { ChallengeKind } from './challenge';
 import { ErrorLine } from './ErrorLine';
@@ -72,7 +72,6 @@ export function CodeStepForm({ flow, pending }: { flow: LoginFlow; pending: Pend
 
       <div className="flex flex-col gap-2">
         <Button type="submit" disabled={!flow.canVerify}>
-          {busy && <Spinner />}
           {t(verifyText[challenge.kind])}
         </Button>
         <Button variant="outline" disabled={busy || resendIn > 0} onClick={() => void flow.resend()}>
