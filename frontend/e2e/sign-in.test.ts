@@ -92,7 +92,8 @@ test('signs in with a one-time code', async ({ page }) => {
 
   await enterCode(page, '000000');
   await expect(page.getByRole('alert')).toHaveText('That code is not correct.');
-  await enterCode(page);
+  // the code input has the focus back for the next try
+  await page.keyboard.type(demoCode);
   await expectSignedIn(page);
   expect(answered('/auth/otp/verify')).toEqual([422, 200]);
 });

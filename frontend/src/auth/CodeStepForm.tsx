@@ -1,4 +1,4 @@
-import { useId } from 'react';
+import { useEffect, useId, useRef } from 'react';
 import { Button, Input, Label, useCountdown } from '../components/ui';
 import { useI18n, type MessageKey } from '../i18n';
 import type { ChallengeKind } from './challenge';
@@ -21,6 +21,12 @@ export function CodeStepForm({ flow, pending }: { flow: LoginFlow; pending: Pend
   const resendIn = useCountdown(pending.resendAt);
   const { challenge } = pending;
   const { busy } = flow;
+  const codeInput = useRef<HTMLInputElement>(null);
+
+  // A disabled input loses the focus; give it back when a request ends, so a new code can be typed at once.
+  useEffect(() => {
+    if (!busy) codeInput.current?.focus();
+  }, [busy]);
 
   return (
     <form
@@ -40,6 +46,7 @@ export function CodeStepForm({ flow, pending }: { flow: LoginFlow; pending: Pend
       </div>
 
       <OtpInput
+        ref={codeInput}
         length={challenge.otp_length}
         value={flow.code}
         onChange={flow.enterCode}

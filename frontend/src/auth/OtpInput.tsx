@@ -1,4 +1,5 @@
 import { OTPInput, type SlotProps } from 'input-otp';
+import { forwardRef } from 'react';
 import { cn } from '../components/ui';
 
 interface OtpInputProps {
@@ -11,10 +12,11 @@ interface OtpInputProps {
 }
 
 /** One-time-code entry: a joined row of single-character slots. Any character is accepted. */
-export function OtpInput({ length, ...props }: OtpInputProps) {
+export const OtpInput = forwardRef<HTMLInputElement, OtpInputProps>(function OtpInput({ length, ...props }, ref) {
   return (
     <div dir="ltr" className="flex justify-center">
       <OTPInput
+        ref={ref}
         {...props}
         maxLength={length}
         inputMode="numeric"
@@ -31,7 +33,7 @@ export function OtpInput({ length, ...props }: OtpInputProps) {
       />
     </div>
   );
-}
+});
 
 function Slot({ char, isActive, hasFakeCaret }: SlotProps) {
   return (
