@@ -74,7 +74,9 @@ test('signs in with a password, and shows a wrong one', async ({ page }) => {
   await page.getByLabel('Password', { exact: true }).fill('not the password');
   await page.getByRole('button', { name: 'Log in', exact: true }).click();
   await expect(page.getByRole('alert')).toHaveText('That mobile number or password is not correct.');
-  await expect(page.getByTestId('login-diagnostic')).toContainText('/auth/login \u2192 401 AUTH_INVALID_CREDENTIALS \u00b7 ');
+  await expect(page.getByTestId('login-diagnostic')).toContainText(
+    'Reference: /auth/login \u2192 401 AUTH_INVALID_CREDENTIALS \u00b7 req_',
+  );
 
   await page.getByLabel('Password', { exact: true }).fill(demoAccount.password);
   await page.getByRole('button', { name: 'Log in', exact: true }).click();

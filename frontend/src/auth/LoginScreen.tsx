@@ -12,7 +12,11 @@ export function LoginScreen() {
       <div className="flex w-full max-w-sm flex-col gap-6">
         {flow.pending ? <CodeStepForm flow={flow} pending={flow.pending} /> : <FirstStepForm flow={flow} />}
         {flow.diagnostic !== null && (
-          <p dir="ltr" data-testid="login-diagnostic" className="select-text break-all text-center text-xs text-muted-foreground">
+          <p
+            dir="ltr"
+            data-testid="login-diagnostic"
+            className="select-text break-all text-center text-xs text-muted-foreground"
+          >
             {t('login.diagnostic', { detail: flow.diagnostic })}
           </p>
         )}

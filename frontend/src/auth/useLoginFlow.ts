@@ -18,11 +18,20 @@ export interface PendingStep {
 export const minNewPasswordLength = 6;
 
 // These end the challenge on the service's side: only a new first step helps.
-const challengeEndingCodes = new Set(['AUTH_OTP_ATTEMPTS_EXCEEDED', 'AUTH_CHALLENGE_NOT_FOUND', 'AUTH_CHALLENGE_EXPIRED']);
+const challengeEndingCodes = new Set([
+  'AUTH_OTP_ATTEMPTS_EXCEEDED',
+  'AUTH_CHALLENGE_NOT_FOUND',
+  'AUTH_CHALLENGE_EXPIRED',
+]);
 
 function stepFrom(challenge: AuthChallenge, mobile: string): PendingStep {
   const now = Date.now();
-  return { challenge, mobile, resendAt: now + challenge.resend_after * 1000, expiresAt: now + challenge.expires_in * 1000 };
+  return {
+    challenge,
+    mobile,
+    resendAt: now + challenge.resend_after * 1000,
+    expiresAt: now + challenge.expires_in * 1000,
+  };
 }
 
 /** Why the client itself last ended a session, as a dictionary key, when there is one for it. */

@@ -63,10 +63,8 @@ describe('the first form', () => {
     await openScreen();
     for (const [mobile, enabled] of [['', false], ['   ', false], ['0', true]] as const) {
       type('Mobile number', mobile);
-      expect([button('Log in'), button('Log in with a one-time code')].map((b) => !b.hasAttribute('disabled'))).toEqual([
-        enabled,
-        enabled,
-      ]);
+      const buttons = [button('Log in'), button('Log in with a one-time code')];
+      expect(buttons.map((b) => !b.hasAttribute('disabled'))).toEqual([enabled, enabled]);
     }
   });
 
@@ -80,7 +78,8 @@ describe('the first form', () => {
   });
 
   it('counts a session answered to a code request as a sign-in with a code', async () => {
-    await openScreen({ '/auth/login': () => ok({ otp_required: false, access_token: 'a', refresh_token: 'r', expires_in: 60 }) });
+    const session = { otp_required: false, access_token: 'a', refresh_token: 'r', expires_in: 60 };
+    await openScreen({ '/auth/login': () => ok(session) });
     type('Mobile number', demoMobile);
     fireEvent.click(button('Log in with a one-time code'));
     await signedInShown();
