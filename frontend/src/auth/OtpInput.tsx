@@ -40,7 +40,7 @@ function Slot({ char, isActive, hasFakeCaret }: SlotProps) {
     <div
       data-active={isActive || undefined}
       className={cn(
-        'relative flex size-10 items-center justify-center border-y border-e border-border bg-input/50 font-mono text-base shadow-sm transition-all first:rounded-s-md first:border-s last:rounded-e-md',
+        'relative flex size-10 items-center justify-center border-y border-e border-border bg-muted font-mono text-base shadow-sm transition-all first:rounded-s-md first:border-s last:rounded-e-md',
         isActive && 'z-10 ring-2 ring-ring',
       )}
     >
