@@ -33,9 +33,11 @@ std::optional<std::filesystem::path> environment_path(std::string_view name) {
     if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
     return std::filesystem::path();
   }
+  // An empty value needs one unit, for its terminating zero, and then reads as 0 units.
   std::wstring value(needed, L'\0');
+  ::SetLastError(0);
   DWORD written = ::GetEnvironmentVariableW(wide_name.c_str(), value.data(), needed);
-  if (written == 0 || written >= needed) return std::nullopt;
+  if (written >= needed || (written == 0 && ::GetLastError() != 0)) return std::nullopt;
   value.resize(written);
   if (!is_valid_utf16(value)) return std::nullopt;
   return std::filesystem::path(value);
