@@ -34,8 +34,8 @@ TEST(WindowsAtomicFile, FailureKeepsTheOldFileAndNamesThePath) {
   auto path = folder.path() / L"\u0641\u0627.json";
   write_file(path, "old");
   // Another program holds the file without letting it be replaced.
-  HANDLE other = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               0, nullptr);
+  HANDLE other =
+      ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
   auto written = write_file_atomically(path, "new");
   ::CloseHandle(other);

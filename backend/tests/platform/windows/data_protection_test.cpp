@@ -1,8 +1,8 @@
 #include "platform/data_protection.hpp"
 
 #include <gtest/gtest.h>
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 
 #include <vector>
 

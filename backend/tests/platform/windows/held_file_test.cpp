@@ -54,8 +54,8 @@ TEST_F(WindowsHeldFile, OthersMayReadButNotChangeRenameOrDeleteWhileHeld) {
       {"write", open_error(path, GENERIC_WRITE, all), ERROR_SHARING_VIOLATION},
       {"open for deletion", open_error(path, DELETE, all), ERROR_SHARING_VIOLATION},
       {"delete", ::DeleteFileW(path.c_str()) ? DWORD{ERROR_SUCCESS} : ::GetLastError(), ERROR_SHARING_VIOLATION},
-      {"rename", ::MoveFileW(path.c_str(), (folder.path() / L"moved.exe").c_str()) ? DWORD{ERROR_SUCCESS}
-                                                                                     : ::GetLastError(),
+      {"rename",
+       ::MoveFileW(path.c_str(), (folder.path() / L"moved.exe").c_str()) ? DWORD{ERROR_SUCCESS} : ::GetLastError(),
        ERROR_SHARING_VIOLATION},
   };
   for (const auto& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;

@@ -60,8 +60,8 @@ TEST(WindowsRunElevated, ProgramRunsElevatedWithTheRequestedWindow) {
 TEST(WindowsRunElevated, ArgumentsArriveThroughTheParameterText) {
   testing::TempFolder folder(L"with blank \u0641\u0627");
   auto out = folder.path() / L"args.bin";
-  const std::vector<std::string> arguments = {"/S", "", "two words", "C:\\dir\\file", "say \"hi\"",
-                                              "\xD9\x81\xD8\xA7\xDB\x8C\xD9\x84"};
+  const std::vector<std::string> arguments = {
+      "/S", "", "two words", "C:\\dir\\file", "say \"hi\"", "\xD9\x81\xD8\xA7\xDB\x8C\xD9\x84"};
   std::vector<std::string> command = {"args", path_text(out)};
   command.insert(command.end(), arguments.begin(), arguments.end());
   ASSERT_EQ(run_elevated(test_child(), command, false), 0);

@@ -1,8 +1,8 @@
 // Adds signing/root.der (beside this program) to the machine's Root store,
 // first removing the test roots of earlier runs, so that the trust check of
 // the tests that run after it accepts what that root signed.
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <filesystem>
