@@ -1,8 +1,11 @@
 #include "platform/data_protection.hpp"
 
 #include <gtest/gtest.h>
-#include <wincrypt.h>
+// windows.h first: wincrypt.h needs its types.
+// clang-format off
 #include <windows.h>
+#include <wincrypt.h>
+// clang-format on
 
 #include <vector>
 

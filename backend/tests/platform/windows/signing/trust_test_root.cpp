@@ -1,8 +1,11 @@
 // Adds signing/root.der (beside this program) to the machine's Root store,
 // first removing the test roots of earlier runs, so that the trust check of
 // the tests that run after it accepts what that root signed.
-#include <wincrypt.h>
+// windows.h first: wincrypt.h needs its types.
+// clang-format off
 #include <windows.h>
+#include <wincrypt.h>
+// clang-format on
 
 #include <cstdio>
 #include <filesystem>
