@@ -25,13 +25,18 @@ export function SdkProvider({ children }: { children: ReactNode }) {
   const [installing, setInstalling] = useState(false);
   const [restartSuggested, setRestartSuggested] = useState(false);
   const asked = useRef(0);
+  const answered = useRef(0);
+  const running = useRef<Promise<void> | null>(null);
 
   const refresh = useCallback(async () => {
-    // Only the newest question's answer is kept; a failure keeps what was known.
+    // A late answer never replaces a newer one; a failure keeps what was known.
     const question = ++asked.current;
     try {
       const answer = await commandClient.sdkStatus();
-      if (question === asked.current) setStatus(answer);
+      if (question > answered.current) {
+        answered.current = question;
+        setStatus(answer);
+      }
     } catch {
       // the driver panel asks again
     }
@@ -43,15 +48,25 @@ export function SdkProvider({ children }: { children: ReactNode }) {
 
   const url = installerAddress(init.data, BrandConfig.api.platform, status?.arch);
 
-  const install = useCallback(async () => {
-    setInstalling(true);
-    try {
-      await commandClient.installSdk(url ? { url } : {});
-      setRestartSuggested(true);
-      await refresh();
-    } finally {
-      setInstalling(false);
-    }
+  const install = useCallback((): Promise<void> => {
+    // The installer is saved under one fixed name: a second request may not run beside the first.
+    if (running.current) return running.current;
+    const run = (async () => {
+      setInstalling(true);
+      try {
+        await commandClient.installSdk(url ? { url } : {});
+        setRestartSuggested(true);
+        await refresh();
+      } finally {
+        setInstalling(false);
+      }
+    })();
+    running.current = run;
+    const release = () => {
+      if (running.current === run) running.current = null;
+    };
+    run.then(release, release);
+    return run;
   }, [url, refresh]);
 
   const value = useMemo<SdkContextValue>(

@@ -3,6 +3,7 @@ import { act, renderHook, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { createQueryClient } from '../../src/api';
+import { deferred } from './harness';
 import { getInit } from '../../src/api/endpoints';
 import { SdkProvider, useSdk } from '../../src/connection';
 import { installerAddress } from '../../src/connection/installer-address';
@@ -113,6 +114,45 @@ describe('SdkProvider', () => {
     expect(result.current.installing).toBe(true);
     await act(() => expect(install).rejects.toBe('signature check failed'));
     expect(result.current).toMatchObject({ installing: false, restartSuggested: false });
+  });
+
+  it('sends one install at a time: a second call while one runs joins it', async () => {
+    const running = deferred();
+    setFakeHandler('install_sdk', (args) => {
+      installs.push(args);
+      return running.promise;
+    });
+    const { result } = renderSdk();
+    await waitFor(() => expect(result.current.status).not.toBeNull());
+    let first!: Promise<void>;
+    let second!: Promise<void>;
+    act(() => {
+      first = result.current.install();
+      second = result.current.install();
+    });
+    await act(async () => {
+      running.resolve(null);
+      await Promise.all([first, second]);
+    });
+    expect(installs).toHaveLength(1);
+    expect(result.current).toMatchObject({ installing: false, restartSuggested: true });
+
+    // Once it has ended, the next install is a new request.
+    await act(() => result.current.install());
+    expect(installs).toHaveLength(2);
+  });
+
+  it.each([
+    { name: 'fails', newer: () => Promise.reject('busy'), kept: status() },
+    { name: 'answers first', newer: () => Promise.resolve(status({ version: '1.5.0' })), kept: status({ version: '1.5.0' }) },
+  ])('keeps the newest answer when a newer refresh $name before the first question is answered', async ({ newer, kept }) => {
+    const slow = deferred();
+    const replies = [() => slow.promise, newer];
+    statusReply = () => replies.shift()!();
+    const { result } = renderSdk();
+    await act(() => result.current.refresh());
+    await act(async () => slow.resolve(status()));
+    expect(result.current.status).toEqual(kept);
   });
 
   it('keeps the last answer when a refresh fails', async () => {
