@@ -193,6 +193,12 @@ describe('disconnecting during an attempt', () => {
       sentAfter: ['disconnect'],
     },
     {
+      phase: 'connect of a subscription\'s WireGuard node',
+      request: nodeRequest(wireGuardNode),
+      hold: () => { const d = deferred(); engines.script('connect', () => d.promise); return () => d.resolve('10.8.0.2'); },
+      sentAfter: ['disconnect'],
+    },
+    {
       phase: 'a rejected connect',
       request: wireGuardRequest,
       hold: () => { const d = deferred(); engines.script('connect', () => d.promise); return () => d.reject('failed'); },
@@ -202,6 +208,12 @@ describe('disconnecting during an attempt', () => {
       phase: 'the handshake wait',
       request: wireGuardRequest,
       hold: () => { engines.script('tunnel_stats', () => noHandshake); return () => {}; },
+      sentAfter: [],
+    },
+    {
+      phase: 'the wait for an Xray core\'s first traffic',
+      request: nodeRequest(xrayNode),
+      hold: () => { engines.script('xray_stats', () => ({ uplink: 5, downlink: 0 })); return () => {}; },
       sentAfter: [],
     },
   ])('stops quietly when pressed during $phase', async ({ request, hold, sentAfter }) => {
@@ -228,6 +240,27 @@ describe('disconnecting during an attempt', () => {
     expect(reportAppError).not.toHaveBeenCalled();
     expect(events().map(([name]) => name)).toEqual(['vpn_connect_attempt', 'vpn_disconnect']);
     expect(localStorage.getItem('activeRoute')).toBeNull();
+  });
+
+  it('shows no failure when pressed while a handshake that never came is being taken down', async () => {
+    engines.script('tunnel_stats', () => noHandshake);
+    const takingDown = deferred();
+    engines.script('disconnect', () => {
+      engines.script('disconnect', () => null);
+      return takingDown.promise;
+    });
+    const { result, outcome } = await startConnect(wireGuardRequest);
+    await advance(15_000);
+    expect(engines.count('disconnect')).toBe(1);
+    expect(result.current.status).toBe('connecting');
+
+    await act(() => result.current.disconnect());
+    takingDown.resolve(null);
+    await settle();
+    await expect(outcome).resolves.toBe('done');
+    expect(result.current).toMatchObject({ status: 'idle', error: null });
+    expect(reportAppError).not.toHaveBeenCalled();
+    expect(events().map(([name]) => name)).toEqual(['vpn_connect_attempt', 'vpn_disconnect']);
   });
 
   it('takes down the engine of an overtaken attempt when the newer attempt fails before its own bring-up', async () => {

@@ -83,6 +83,19 @@ describe('finding a running connection at start', () => {
     expect(engines.since(mark)).toEqual([]);
   });
 
+  it('stays idle when the user disconnects while it asks', async () => {
+    const late = deferred();
+    engines.script('connection_status', () => late.promise);
+    const { result } = renderConnection();
+    await act(() => result.current.disconnect());
+    late.resolve({ connected: true, active: true, address: '10.1.1.1' });
+    await settle();
+    expect(result.current).toMatchObject({ status: 'idle', address: null });
+    const mark = engines.calls.length;
+    await advance(10_000);
+    expect(engines.since(mark)).toEqual([]);
+  });
+
   it('never overwrites an attempt the user has begun meanwhile', async () => {
     const late = deferred();
     engines.script('connection_status', () => late.promise);

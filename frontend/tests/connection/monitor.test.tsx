@@ -32,6 +32,12 @@ describe('dropping a dead connection', () => {
       liveness: [status(false, false)], ticks: 6, dropped: false },
     { name: 'WireGuard liveness failing', engine: 'wireguard',
       liveness: [new Error('sdk busy')], ticks: 6, dropped: false },
+    { name: 'WireGuard not active twice, then nothing present, then not active twice', engine: 'wireguard',
+      liveness: [status(true, false), status(true, false), status(false, false), status(true, false), status(true, false)], ticks: 5, dropped: false },
+    { name: 'WireGuard statistics failing while present but not active for three ticks', engine: 'wireguard',
+      stats: [handshake, new Error('sdk busy')], liveness: [status(true, false)], ticks: 3, dropped: true },
+    { name: 'an Xray core whose statistics fail, found not running', engine: 'subscription',
+      stats: [traffic(10, 20), new Error('no xray session')], liveness: [xray(true, true), xray(true, false)], ticks: 2, dropped: true },
     { name: 'an Xray core found not running once', engine: 'subscription',
       liveness: [xray(true, true), xray(true, false)], ticks: 2, dropped: true },
     { name: 'an Xray core reporting nothing present', engine: 'subscription',
@@ -47,7 +53,7 @@ describe('dropping a dead connection', () => {
     const { result } = await connected(engines, nodeRequest(wireguard ? wireGuardNode : xrayNode), {
       [wireguard ? 'connection_status' : 'xray_status']: liveness ? inTurn(...liveness) : () => xray(true, true),
       // The first statistics reply answers the handshake wait.
-      ...(stats ? { xray_stats: inTurn(...stats) } : {}),
+      ...(stats ? { [wireguard ? 'tunnel_stats' : 'xray_stats']: inTurn(...stats) } : {}),
     });
 
     await ticks(count - 1);
