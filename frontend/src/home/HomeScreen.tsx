@@ -83,7 +83,7 @@ export function HomeScreen() {
 
   const view = homeView({ service, connection, tunnel, node, controller, driverReady: sdk.ready });
   const locked = view.busy || view.connected;
-  const connectionList: Connection[] = Array.isArray(selection.connections.data) ? selection.connections.data : [];
+  const connectionList: Connection[] = Array.isArray(selection.connections.data) ? (selection.connections.data as Connection[]) : [];
   const noneUsable = connectionList.length > 0 && !connectionList.some(isConnectionUsable);
   const secondValue = view.subscription
     ? (view.detail ?? node?.name ?? '—')
