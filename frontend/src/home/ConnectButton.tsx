@@ -14,13 +14,13 @@ export function ConnectButton({ connected, busy, disabled, onClick }: ConnectBut
   const label = t(connected ? 'home.connected' : busy ? 'home.connecting' : 'home.tapToConnect');
   return (
     <div className="relative flex size-[15.5rem] items-center justify-center">
-      {connected && <div aria-hidden="true" className="absolute inset-0 rounded-full bg-primary/20 blur-2xl" />}
+      {connected && <div aria-hidden="true" className="absolute inset-0 rounded-full bg-primary opacity-20 blur-2xl" />}
       <div
         aria-hidden="true"
         className={cn(
           'absolute size-[13.5rem] rounded-full border-2',
           connected ? 'border-primary' : 'border-border',
-          busy && 'animate-pulse border-primary/60',
+          busy && 'animate-pulse border-primary',
         )}
       />
       <button
@@ -34,7 +34,7 @@ export function ConnectButton({ connected, busy, disabled, onClick }: ConnectBut
           'relative flex size-[11rem] items-center justify-center rounded-full shadow-lg outline-none transition-colors',
           'focus-visible:ring-2 focus-visible:ring-ring focus-visible:ring-offset-2 focus-visible:ring-offset-background',
           'disabled:cursor-not-allowed disabled:opacity-60',
-          connected ? 'bg-primary text-primary-foreground' : 'bg-muted text-muted-foreground hover:bg-muted/80',
+          connected ? 'bg-primary text-primary-foreground' : 'bg-muted text-muted-foreground hover:bg-accent',
         )}
       >
         {busy ? <Spinner className="size-14" /> : <PowerIcon aria-hidden="true" className="size-16" strokeWidth={2.25} />}

@@ -106,7 +106,7 @@ export function HomeScreen() {
   return (
     <div data-testid="home-screen" className="mx-auto flex w-full max-w-2xl flex-col items-center gap-4 p-6">
       {sdk.status !== null && !sdk.ready && (
-        <div data-testid="driver-card" className="flex w-full items-center gap-3 rounded-xl border border-destructive/40 bg-destructive/10 p-3 text-sm text-destructive">
+        <div data-testid="driver-card" className="flex w-full items-center gap-3 rounded-xl border border-destructive bg-card p-3 text-sm text-destructive">
           <p className="flex-1">{t('settings.driverRequired')}</p>
           <Button size="sm" variant="destructive" onClick={() => go('settings')}>
             {t('settings.driverInstall')}

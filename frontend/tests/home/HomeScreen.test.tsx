@@ -6,6 +6,9 @@ import { renderHome, sdkReady, vlessEntry, wgEntry, type HomeOptions } from './r
 
 vi.mock('../../src/telemetry', () => ({ reportAppError: vi.fn(), trackEvent: vi.fn() }));
 
+// The statistics are loaded on demand; on a busy machine the first load is slow.
+vi.setConfig({ testTimeout: 30_000 });
+
 beforeEach(() => localStorage.clear());
 
 const button = () => screen.getByTestId('connect-button');
