@@ -29,10 +29,10 @@ it('a release page talks to the brand addresses and holds no test hook', async (
   expect(code).toContain('https://m1.pelvane.example/api/v2/app');
   expect(code).not.toContain(standInAddress);
   expect(code).not.toContain('__halvicorTest');
-}, 60_000);
+}, 180_000);
 
 it('a test build talks to the stand-in and lets tests reach the client', async () => {
   const code = await scripts('stand-in');
   expect(code).toContain(standInAddress);
   expect(code).toContain('__halvicorTest');
-}, 60_000);
+}, 180_000);

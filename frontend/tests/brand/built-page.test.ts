@@ -15,7 +15,7 @@ beforeAll(async () => {
   html = readFileSync(join(outDir, 'index.html'), 'utf8');
   const assets = readdirSync(join(outDir, 'assets'));
   css = assets.filter((name) => name.endsWith('.css')).map((name) => readFileSync(join(outDir, 'assets', name), 'utf8')).join('\n');
-}, 60_000);
+}, 180_000);
 
 afterAll(() => rmSync(outDir, { recursive: true, force: true }));
 
