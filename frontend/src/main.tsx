@@ -7,14 +7,18 @@ import './index.css';
 
 startErrorReports();
 
-if (__ACCOUNT_SERVICE_STAND_IN__ !== null) {
-  void import('./testing/test-hooks').then((hooks) => hooks.installTestHooks());
-}
+// A test build installs its hooks first, so a back end the test scripted answers the page's first commands.
+const testHooks =
+  __ACCOUNT_SERVICE_STAND_IN__ !== null
+    ? import('./testing/test-hooks').then((hooks) => hooks.installTestHooks()).catch(() => {})
+    : Promise.resolve();
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <AppProviders>
-      <App />
-    </AppProviders>
-  </StrictMode>,
+void testHooks.then(() =>
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <AppProviders>
+        <App />
+      </AppProviders>
+    </StrictMode>,
+  ),
 );

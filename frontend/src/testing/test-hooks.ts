@@ -3,18 +3,24 @@
 // from the page, before the screens that use it exist.
 import * as api from '../api';
 import { setStandInBases } from '../api/base-urls';
+import { emitFakeEvent, setFakeHandler, type FakeHandler } from '../shell/browser';
 
 export interface TestHooks {
   api: typeof api;
   setStandInBases: typeof setStandInBases;
+  /** Scripts the browser adapter's back end from the test. */
+  backEnd: { setFakeHandler: typeof setFakeHandler; emitFakeEvent: typeof emitFakeEvent };
 }
 
 declare global {
   interface Window {
     __halvicorTest?: TestHooks;
+    /** Back-end commands scripted by a test before the page loads, answered from the first call on. */
+    __halvicorFakeBackEnd?: Record<string, FakeHandler>;
   }
 }
 
 export function installTestHooks(): void {
-  window.__halvicorTest = { api, setStandInBases };
+  for (const [command, handler] of Object.entries(window.__halvicorFakeBackEnd ?? {})) setFakeHandler(command, handler);
+  window.__halvicorTest = { api, setStandInBases, backEnd: { setFakeHandler, emitFakeEvent } };
 }
