@@ -11,7 +11,7 @@ export interface ConnectButtonProps {
 
 export function ConnectButton({ connected, busy, disabled, onClick }: ConnectButtonProps) {
   const { t } = useI18n();
-  const label = t(connected ? 'home.connected' : busy ? 'home.connecting' : 'home.tapToConnect');
+  const label = t(connected ? 'home.connected' : 'home.tapToConnect');
   return (
     <div className="relative flex size-[15.5rem] items-center justify-center">
       {connected && <div aria-hidden="true" className="absolute inset-0 rounded-full bg-primary opacity-20 blur-2xl" />}
@@ -28,6 +28,7 @@ export function ConnectButton({ connected, busy, disabled, onClick }: ConnectBut
         data-testid="connect-button"
         aria-label={label}
         aria-pressed={connected}
+        aria-busy={busy}
         disabled={busy || disabled}
         onClick={onClick}
         className={cn(
