@@ -1,6 +1,7 @@
 #include "standin_script.hpp"
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -45,8 +46,22 @@ std::int64_t scripted_result(std::string_view export_name, std::int64_t fallback
   return std::strtoll(text->c_str(), nullptr, 10);
 }
 
+namespace {
+
+// A state file wins, so that a test can move the counters of a running program.
+std::optional<std::string> state_text() {
+  if (auto path = script_text("HALVICOR_SDK_STATE_FILE")) {
+    std::ifstream in(*path);
+    std::string line;
+    if (in && std::getline(in, line)) return line;
+  }
+  return script_text("HALVICOR_SDK_STATE");
+}
+
+}  // namespace
+
 std::optional<sdk_abi::SdkTunnelState> scripted_state() {
-  auto text = script_text("HALVICOR_SDK_STATE");
+  auto text = state_text();
   if (!text) return std::nullopt;
   auto fields = split(*text, ',');
   if (fields.size() != 5) return std::nullopt;

@@ -7,6 +7,8 @@
 //                                         e.g. wgb_start_tunnel); 0 for
 //                                         *_get_handle_ex gives a null handle
 //   HALVICOR_SDK_STATE=h,tx,rx,loss,rtt  what get_tunnel_state returns ("nan" reads)
+//   HALVICOR_SDK_STATE_FILE=<file>       the same from the file's first line, when
+//                                         it can be read; wins over the above
 //   HALVICOR_SDK_CALLBACK_AT=<export>    during that export, call back with
 //   HALVICOR_SDK_LOG_TEXT=<bytes>        one log text, and/or
 //   HALVICOR_SDK_EVENTS=t,s,d;t,s,d      these event records,

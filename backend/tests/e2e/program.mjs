@@ -78,8 +78,8 @@ export async function startProgram(display, { env = {} } = {}) {
   }
   await page.waitForLoadState('load');
   // One channel for every call: a second channel on the transport would take
-  // the first one's messages.
-  await page.evaluate(() => {
+  // the first one's messages. Installed again in every document the page loads.
+  const installBridge = () => {
     let bridge;
     window.__halvicorEvents = [];
     window.__halvicorBridge = () =>
@@ -91,7 +91,9 @@ export async function startProgram(display, { env = {} } = {}) {
           done(channel.objects.halvicor);
         }),
       ));
-  });
+  };
+  await page.addInitScript(installBridge);
+  await page.evaluate(installBridge);
 
   return {
     tempDir,

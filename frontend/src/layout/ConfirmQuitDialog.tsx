@@ -51,7 +51,7 @@ export function ConfirmQuitDialog() {
           <Button variant="ghost" onClick={() => setOpen(false)}>
             {t('common.cancel')}
           </Button>
-          <Button variant="destructive" onClick={quit}>
+          <Button variant="destructive" data-testid="quit-confirm" onClick={quit}>
             {t('quit.confirm')}
           </Button>
         </DialogFooter>
