@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { childrenNamed, programEnv, programPath, startDisplay, startProgram } from './program.mjs';
+import { childrenNamed, programEnv, programPath, startDisplay, startProgram, until } from './program.mjs';
 import { chooseItem, chooseTrayItem, click, openTrayMenu, startTrayHost, trayIcon } from './desktop.mjs';
 
 const wireGuardText = [
@@ -44,16 +44,6 @@ const alive = (pid) => {
     return false;
   }
 };
-
-async function until(check, what, limit = 10000) {
-  const deadline = Date.now() + limit;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting until ${what}`);
-    await sleep(100);
-  }
-}
 
 async function visible(program) {
   const reply = await program.call('plugin', 'window|is_visible');

@@ -154,6 +154,17 @@ export function childrenNamed(pid, name) {
   return found;
 }
 
+// Polls `check` until it gives a truthy value, which it returns.
+export async function until(check, what, limit = 10000) {
+  const deadline = Date.now() + limit;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting until ${what}`);
+    await sleep(100);
+  }
+}
+
 export function windowProperties(display) {
   const env = { ...process.env, DISPLAY: display };
   const id = spawnSync('xwininfo', ['-name', 'Halvicor'], { env, encoding: 'utf8' });

@@ -12,25 +12,18 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { demoAccount, startStandIn } from '../../../frontend/stand-in/index.mjs';
 import { chooseTrayItem, startTrayHost, trayIcon } from './desktop.mjs';
-import { binDir, startDisplay, startProgram } from './program.mjs';
+import { binDir, startDisplay, startProgram, until } from './program.mjs';
 
 const artefacts = join(import.meta.dirname, 'artefacts');
-
-async function until(check, what, limit = 15000) {
-  const deadline = Date.now() + limit;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting until ${what}`);
-    await sleep(100);
-  }
-}
 
 // Chromium 102 lacks what Playwright's visibility checks use: the DOM is read
 // directly and the mouse and keyboard act as a person's would.
 const text = (page, selector) => page.evaluate((s) => document.querySelector(s)?.textContent ?? null, selector);
 const attribute = (page, selector, name) =>
   page.evaluate(([s, n]) => document.querySelector(s)?.getAttribute(n) ?? null, [selector, name]);
+
+const statusIs = (page, status) => async () =>
+  (await attribute(page, '[data-testid=status-pill]', 'data-status')) === status;
 
 async function clickOn(page, selector) {
   const box = await until(
@@ -158,7 +151,7 @@ describe('a session through the program', () => {
   test('connects the WireGuard route, waits for the handshake and shows the traffic', async () => {
     const { page } = program;
     await clickOn(page, '[data-testid=connect-button]');
-    await until(async () => (await attribute(page, '[data-testid=status-pill]', 'data-status')) === 'connecting', 'connecting');
+    await until(statusIs(page, 'connecting'), 'connecting');
     await sleep(1200);
     // Up in the SDK, but without a handshake the page keeps waiting.
     assert.match(program.log(), /connect: tunnel up \(local ip 10\.66\.0\.2\)\n/);
@@ -171,7 +164,7 @@ describe('a session through the program', () => {
       sdkState.rx += 256 * 1024;
       writeState();
     }, 250);
-    await until(async () => (await attribute(page, '[data-testid=status-pill]', 'data-status')) === 'connected', 'connected');
+    await until(statusIs(page, 'connected'), 'connected');
     assert.equal(await text(page, '[data-testid=connection-status]'), 'Connected');
 
     await until(() => text(page, '[data-testid=connection-stats]'), 'the figures show');
@@ -194,7 +187,7 @@ describe('a session through the program', () => {
   test('disconnects', async () => {
     const { page } = program;
     await clickOn(page, '[data-testid=connect-button]');
-    await until(async () => (await attribute(page, '[data-testid=status-pill]', 'data-status')) === 'idle', 'disconnected');
+    await until(statusIs(page, 'idle'), 'disconnected');
     await until(() => /disconnect: tunnel down\n/.test(program.log()), 'the tunnel is down');
     assert.ok(sdkCalls().some((call) => /stop_tunnel$/.test(call)), sdkCalls().join(' '));
   });
@@ -212,7 +205,7 @@ describe('a session through the program', () => {
     assert.equal(navOnTheRight, true);
 
     await clickOn(page, '[data-testid=connect-button]');
-    await until(async () => (await attribute(page, '[data-testid=status-pill]', 'data-status')) === 'connected', 'connected again');
+    await until(statusIs(page, 'connected'), 'connected again');
     await screenshot(page, 'home-fa');
 
     await chooseTrayItem(display.name, 1);
