@@ -8,7 +8,7 @@ import { useAuth } from '../src/auth';
 import { AppProviders } from '../src/components/AppProviders';
 import { useConnection, useSdk } from '../src/connection';
 import { useI18n } from '../src/i18n';
-import { useNavigation } from '../src/navigation';
+import { useNavigation, type ViewId } from '../src/navigation';
 import { useSettings } from '../src/settings';
 import { emitFakeEvent, setFakeHandler } from '../src/shell/browser';
 import { trackEvent } from '../src/telemetry';
@@ -23,6 +23,7 @@ const route: Route = (request) => {
   if (request.path === '/init') return ok({ announcements: [] });
   if (request.path === '/tickets/summary') return openTickets === 'unknown' ? failed(500, 'down') : ok({ open_count: openTickets });
   if (request.path === '/auth/logout') return ok(null);
+  if (request.path === '/services') return ok([]);
   return failed(404, 'not_found');
 };
 
@@ -39,17 +40,22 @@ beforeEach(() => {
 /** Renders the page; `setLocale` changes the language as the settings screen does. */
 function renderApp() {
   let i18n: ReturnType<typeof useI18n> | undefined;
-  function Language() {
+  let navigation: ReturnType<typeof useNavigation> | undefined;
+  function Handles() {
     i18n = useI18n();
+    navigation = useNavigation();
     return null;
   }
   render(
     <AppProviders queryClient={createQueryClient()}>
       <App />
-      <Language />
+      <Handles />
     </AppProviders>,
   );
-  return { setLocale: (locale: 'en' | 'fa') => i18n!.setLocale(locale) };
+  return {
+    setLocale: (locale: 'en' | 'fa') => i18n!.setLocale(locale),
+    go: (view: string) => navigation!.go(view as ViewId),
+  };
 }
 
 const events = (name: string) => vi.mocked(trackEvent).mock.calls.filter(([event]) => event === name);
@@ -131,6 +137,17 @@ describe('App', () => {
       { screen: 'settings' },
     ]);
     expect(screen.getByTestId('status-pill').textContent).toBe('Not connected');
+  });
+
+  it('shows the home screen for "connection" and for an unknown view, and no screen yet for the others', async () => {
+    await signedIn();
+    const page = renderApp();
+    const main = await screen.findByRole('main');
+    await within(main).findByTestId('no-service');
+    act(() => page.go('settings'));
+    expect(main.textContent).toBe('');
+    act(() => page.go('no-such-view'));
+    expect(await within(main).findByTestId('no-service')).toBeTruthy();
   });
 
   it.each<[string, number | 'unknown', string | null]>([

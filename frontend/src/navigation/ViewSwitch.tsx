@@ -1,9 +1,10 @@
 import type { ComponentType } from 'react';
+import { HomeScreen } from '../home';
 import { useNavigation } from './NavigationProvider';
 import { navItems, type ViewId } from './views';
 
 // A view whose screen has not been written yet shows an empty content area.
-const screens: Partial<Record<ViewId, ComponentType>> = {};
+const screens: Partial<Record<ViewId, ComponentType>> = { connection: HomeScreen };
 
 const fallback: ViewId = 'connection';
 
