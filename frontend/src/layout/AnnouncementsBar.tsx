@@ -8,10 +8,14 @@ import { readSeen, rememberSeen } from './announcements-seen';
 import { announcementText, announcementsOf, supportSite, type Announcement } from './init-answer';
 import { openExternal, resolveWebLink, secureImageSource } from './links';
 
+// Dismissals of this run, also those never stored; the bar goes with every
+// sign-out, the page stays.
+const dismissedThisRun = new Set<number>();
+
 /** The service's announcements that have not been dismissed, one thin row each. */
 export function AnnouncementsBar() {
   const init = useInitQuery();
-  const [seen, setSeen] = useState(() => new Set(readSeen()));
+  const [seen, setSeen] = useState(() => new Set([...readSeen(), ...dismissedThisRun]));
   if (init.status !== 'success') return null;
 
   const shown = announcementsOf(init.data).filter((item) => !seen.has(item.id));
@@ -19,6 +23,7 @@ export function AnnouncementsBar() {
   const linkBase = supportSite(init.data) ?? BrandConfig.links.website;
 
   const dismiss = (item: Announcement) => {
+    dismissedThisRun.add(item.id);
     setSeen((current) => new Set(current).add(item.id));
     if (!item.always) rememberSeen(item.id);
   };

@@ -1,5 +1,5 @@
 import { act, fireEvent, screen, within } from '@testing-library/react';
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { AnnouncementsBar } from '../../src/layout/AnnouncementsBar';
 import { setFakePluginHandler } from '../../src/shell/browser';
 import { renderPage } from './render-page';
@@ -107,18 +107,31 @@ describe('AnnouncementsBar', () => {
     expect(rowTexts()).toEqual(shown);
   });
 
-  it('a dismissal hides at once and lasts across starts, except for "always" announcements', () => {
+  it('a dismissal hides at once and lasts across starts, except for "always" announcements', async () => {
+    // Each start of the program is a fresh load of the page's modules.
+    const start = async () => {
+      vi.resetModules();
+      const [bar, page] = await Promise.all([import('../../src/layout/AnnouncementsBar'), import('./render-page')]);
+      return { Bar: bar.AnnouncementsBar, render: page.renderPage };
+    };
     const init = initWith([
       { id: 1, title: 'once' },
       { id: 2, title: 'always', show_frequency: 'always' },
     ]);
-    const first = renderPage(<AnnouncementsBar />, { init });
+    const first = await start();
+    const shown = first.render(<first.Bar />, { init });
     for (const row of rows()) act(() => fireEvent.click(within(row).getByRole('button', { name: 'Dismiss' })));
     expect(screen.queryByTestId('announcements')).toBeNull();
     expect(stored()).toEqual([1]);
-    first.unmount();
+    shown.unmount();
 
-    renderPage(<AnnouncementsBar />, { init });
+    // Signed out and in again within the same run.
+    const again = first.render(<first.Bar />, { init });
+    expect(screen.queryByTestId('announcements')).toBeNull();
+    again.unmount();
+
+    const next = await start();
+    next.render(<next.Bar />, { init });
     expect(rowTexts()).toEqual(['always']);
   });
 
