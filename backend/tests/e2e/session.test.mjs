@@ -3,7 +3,8 @@
 // on the sign-in screen, connects the first WireGuard route, waits for the
 // handshake and the traffic figures, disconnects, connects again in Persian
 // and quits through the tray and the page's quit confirmation. Screenshots of
-// the sign-in and home screens in both languages go to artefacts/.
+// the sign-in and home screens in both languages, and of the quit question,
+// go to artefacts/.
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -210,6 +211,7 @@ describe('a session through the program', () => {
 
     await chooseTrayItem(display.name, 1);
     await until(() => page.evaluate(() => document.querySelector('[role=dialog]') !== null), 'the page asks');
+    await screenshot(page, 'quit-fa');
     // The program may end before the click has been acknowledged.
     await clickOn(page, '[data-testid=quit-confirm]').catch(() => {});
     assert.equal(await program.exited, 0);
