@@ -1,6 +1,6 @@
 import { act, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { clearSession } from '../../src/api';
+import { clearSession, forgotPassword } from '../../src/api';
 import { LoginScreen, useAuth } from '../../src/auth';
 import { useLoginFlow } from '../../src/auth/useLoginFlow';
 import { failed, ok, type Reply } from '../api/fake-service';
@@ -152,12 +152,16 @@ describe('the first form', () => {
     expect(service.requests.length).toBeGreaterThan(0);
   });
 
-  it('opens with the reason the client itself ended the last session', async () => {
-    startAuthService();
+  it('opens with the reason the client itself ended the last session, and the last failed request', async () => {
+    startAuthService({ '/auth/password/forgot': () => failed(404, 'AUTH_ACCOUNT_NOT_FOUND', 'req-4') });
+    await forgotPassword(demoMobile).catch(() => {});
     await clearSession('AUTH_REFRESH_REUSED');
     render(<Root />, { wrapper: authWrapper() });
     expect((await screen.findByRole('alert')).textContent).toBe(
       'Your session was ended for security reasons. Sign in again.',
+    );
+    expect(screen.getByTestId('login-diagnostic').textContent).toBe(
+      'Reference: /auth/password/forgot \u2192 404 AUTH_ACCOUNT_NOT_FOUND \u00b7 req-4',
     );
   });
 
