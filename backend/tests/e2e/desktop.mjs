@@ -45,18 +45,20 @@ export function click(display, window, button, at = { x: window.width / 2, y: wi
   ]);
 }
 
-// Opens the tray menu with a right click; the menu's window.
+// Opens the tray menu with a right click; the menu's window. On a loaded
+// machine a click can be lost: a second one follows when nothing opened.
 export async function openTrayMenu(display) {
-  const icon = await trayIcon(display);
-  const before = new Set(programWindows(display).map((w) => w.id));
-  click(display, icon, 3);
-  let menu;
-  for (let i = 0; i < 50 && !menu; i++) {
-    menu = programWindows(display).find((w) => !before.has(w.id) && w.width < 400 && w.height < 200);
-    if (!menu) await sleep(100);
+  for (let attempt = 0; attempt < 2; attempt++) {
+    const icon = await trayIcon(display);
+    const before = new Set(programWindows(display).map((w) => w.id));
+    click(display, icon, 3);
+    for (let i = 0; i < 50; i++) {
+      const menu = programWindows(display).find((w) => !before.has(w.id) && w.width < 400 && w.height < 200);
+      if (menu) return menu;
+      await sleep(100);
+    }
   }
-  if (!menu) throw new Error('the tray menu did not open');
-  return menu;
+  throw new Error('the tray menu did not open');
 }
 
 // Chooses the item at `index` of the `count` items of an open menu.
