@@ -1,0 +1,138 @@
+import { mkdirSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { expect, test, type Page } from '@playwright/test';
+import { demoAccount, startStandIn, type StandIn } from '../stand-in/index.mjs';
+
+// The home screen of the test build, signed in to the account-service
+// stand-in, its engines answered by the browser adapter's scripted back end.
+test.use({ ignoreHTTPSErrors: true });
+
+const screenshots = fileURLToPath(new URL('../artifacts/screenshots/', import.meta.url));
+
+let standIn: StandIn;
+test.beforeEach(async () => {
+  standIn = await startStandIn({ ports: [0, 0, 0] });
+});
+test.afterEach(async () => {
+  await standIn.stop();
+});
+
+interface Call {
+  command: string;
+  args: Record<string, unknown>;
+}
+
+declare global {
+  interface Window {
+    __engineCalls: Call[];
+  }
+}
+
+/** Scripts the back end before the page loads: one tunnel and one core that carry traffic while up. */
+function scriptBackEnd() {
+  const calls: Call[] = [];
+  window.__engineCalls = calls;
+  const up = { tunnel: false, core: false };
+  let bytes = 0;
+  const grow = () => (bytes += 150_000);
+  const answers: Record<string, (args: Record<string, unknown>) => unknown> = {
+    sdk_status: () => ({ installed: true, version: '1.0.3', path: 'C:\\wgbooster.dll', error: '', outdated: false, mock: false, installerAvailable: true, arch: 'x64' }),
+    connect: () => ((up.tunnel = true), '10.66.0.2'),
+    xray_start: () => ((up.core = true), null),
+    disconnect: () => ((up.tunnel = false), (up.core = false), null),
+    connection_status: () => ({ connected: up.tunnel, active: up.tunnel, address: up.tunnel ? '10.66.0.2' : null }),
+    tunnel_stats: () => ({ timeSinceLastHandshake: up.tunnel ? 1 : -1, txBytes: grow() / 3, rxBytes: grow(), estimatedLoss: 0.01, estimatedRtt: 42 }),
+    xray_status: () => ({ running: up.core, present: up.core }),
+    xray_stats: () => ({ uplink: up.core ? grow() / 3 : 0, downlink: up.core ? grow() : 0 }),
+  };
+  const quiet = ['log_line', 'set_tray_labels', 'set_minimize_to_tray'];
+  window.__halvicorFakeBackEnd = Object.fromEntries([
+    ...Object.entries(answers).map(([command, answer]) => [
+      command,
+      (args: Record<string, unknown>) => {
+        calls.push({ command, args });
+        return answer(args);
+      },
+    ]),
+    ...quiet.map((command) => [command, () => null]),
+  ]);
+}
+
+async function openHome(page: Page, locale: 'en' | 'fa', selection?: object) {
+  await page.addInitScript(
+    ({ locale, selection }) => {
+      localStorage.setItem('locale', locale);
+      if (selection) localStorage.setItem('settings', JSON.stringify({ selection }));
+    },
+    { locale, selection },
+  );
+  await page.addInitScript(scriptBackEnd);
+  await page.goto('/');
+  await page.waitForFunction(() => window.__halvicorTest !== undefined);
+  await page.evaluate((bases) => window.__halvicorTest!.setStandInBases(bases), standIn.baseUrls);
+  // The sign-in form by its fields, whatever the language.
+  await page.locator('input[type="tel"]').fill(demoAccount.mobile);
+  await page.locator('input[type="password"]').first().fill(demoAccount.password);
+  await page.locator('button[type="submit"]').click();
+  await expect(page.getByTestId('home-screen')).toBeVisible();
+}
+
+const calls = (page: Page, command: string) =>
+  page.evaluate((name) => window.__engineCalls.filter((c) => c.command === name).map((c) => c.args), command);
+
+async function connectAndDisconnect(page: Page) {
+  const button = page.getByTestId('connect-button');
+  await expect(button).toBeEnabled();
+  await button.click();
+  await expect(page.getByTestId('connection-status')).toHaveText('Connected');
+  await expect(page.getByTestId('connection-stats')).toBeVisible();
+  await expect(page.getByTestId('elapsed')).toHaveText(/^0:0\d$/);
+  await expect(page.getByTestId('rate-download')).not.toContainText(' 0 B/s');
+  await button.click();
+  await expect(page.getByTestId('connection-status')).toHaveText('Tap to connect');
+  await expect(page.getByTestId('connection-stats')).toHaveCount(0);
+  expect(await calls(page, 'disconnect')).toHaveLength(1);
+}
+
+test('connects and disconnects a WireGuard route', async ({ page }) => {
+  await openHome(page, 'en');
+  await expect(page.getByTestId('pick-service')).toContainText('Germany');
+  await expect(page.getByTestId('pick-second')).toContainText('Direct');
+  await expect(page.getByTestId('plan-summary')).toContainText('Premium 30 days');
+  await connectAndDisconnect(page);
+  const [connect] = await calls(page, 'connect');
+  expect(String(connect.configText)).toContain('[Interface]');
+  expect(connect).toMatchObject({ mode: 'kernel', killSwitch: false, split: { mode: 'all' } });
+  expect(await calls(page, 'xray_start')).toHaveLength(0);
+});
+
+test('connects and disconnects a subscription node through the Xray core', async ({ page }) => {
+  await openHome(page, 'en', { serviceId: 101, connectionId: 202, tunnelId: null, nodeId: 'n1' });
+  await expect(page.getByTestId('pick-second')).toContainText('Node 1');
+  await connectAndDisconnect(page);
+  const [start] = await calls(page, 'xray_start');
+  expect(JSON.parse(String(start.configJson)).outbounds[0]).toMatchObject({ tag: 'proxy', protocol: 'vless' });
+  expect(start.proxyAddress).toBeNull();
+  expect(await calls(page, 'connect')).toHaveLength(0);
+});
+
+test('the home screen in both languages', async ({ page }) => {
+  mkdirSync(screenshots, { recursive: true });
+  await openHome(page, 'fa');
+  expect(await page.evaluate(() => document.documentElement.dir)).toBe('rtl');
+  await expect(page.getByTestId('connection-status')).toHaveText('برای اتصال بزنید');
+  await page.screenshot({ path: `${screenshots}home-fa.png` });
+  await page.getByTestId('connect-button').click();
+  await expect(page.getByTestId('connection-stats')).toBeVisible();
+  await page.screenshot({ path: `${screenshots}home-fa-connected.png` });
+});
+
+test('the home screen in English', async ({ page }) => {
+  mkdirSync(screenshots, { recursive: true });
+  await openHome(page, 'en');
+  expect(await page.evaluate(() => document.documentElement.dir)).toBe('ltr');
+  await page.screenshot({ path: `${screenshots}home-en.png` });
+  await page.getByTestId('connect-button').click();
+  await expect(page.getByTestId('connection-stats')).toBeVisible();
+  await page.screenshot({ path: `${screenshots}home-en-connected.png` });
+});
