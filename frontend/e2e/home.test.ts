@@ -1,21 +1,11 @@
 import { mkdirSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import { expect, test, type Page } from '@playwright/test';
-import { demoAccount, startStandIn, type StandIn } from '../stand-in/index.mjs';
+import { demoAccount } from '../stand-in/index.mjs';
+import { pointPageAt, screenshots, useStandIn } from './support/stand-in';
 
 // The home screen of the test build, signed in to the account-service
 // stand-in, its engines answered by the browser adapter's scripted back end.
-test.use({ ignoreHTTPSErrors: true });
-
-const screenshots = fileURLToPath(new URL('../artifacts/screenshots/', import.meta.url));
-
-let standIn: StandIn;
-test.beforeEach(async () => {
-  standIn = await startStandIn({ ports: [0, 0, 0] });
-});
-test.afterEach(async () => {
-  await standIn.stop();
-});
+const standIn = useStandIn();
 
 interface Call {
   command: string;
@@ -68,8 +58,7 @@ async function openHome(page: Page, locale: 'en' | 'fa', selection?: object) {
   );
   await page.addInitScript(scriptBackEnd);
   await page.goto('/');
-  await page.waitForFunction(() => window.__halvicorTest !== undefined);
-  await page.evaluate((bases) => window.__halvicorTest!.setStandInBases(bases), standIn.baseUrls);
+  await pointPageAt(page, standIn());
   // The sign-in form by its fields, whatever the language.
   await page.locator('input[type="tel"]').fill(demoAccount.mobile);
   await page.locator('input[type="password"]').first().fill(demoAccount.password);

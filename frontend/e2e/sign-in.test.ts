@@ -1,25 +1,13 @@
 import { mkdirSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import { expect, test, type Page } from '@playwright/test';
-import { demoAccount, demoCode, startStandIn, type StandIn } from '../stand-in/index.mjs';
+import { demoAccount, demoCode } from '../stand-in/index.mjs';
+import { pointPageAt, screenshots, useStandIn } from './support/stand-in';
 
-// The test build of the page in Chromium, its account service the stand-in on
-// free loopback ports (its own certificate authority, hence the ignored errors).
-test.use({ ignoreHTTPSErrors: true });
-
-const screenshots = fileURLToPath(new URL('../artifacts/screenshots/', import.meta.url));
-
-let standIn: StandIn;
-test.beforeEach(async () => {
-  standIn = await startStandIn({ ports: [0, 0, 0] });
-});
-test.afterEach(async () => {
-  await standIn.stop();
-});
+// The test build of the page in Chromium, its account service the stand-in.
+const standIn = useStandIn();
 
 async function pointAtStandIn(page: Page) {
-  await page.waitForFunction(() => window.__halvicorTest !== undefined);
-  await page.evaluate((bases) => window.__halvicorTest!.setStandInBases(bases), standIn.baseUrls);
+  await pointPageAt(page, standIn());
   await expect(page.locator('input[type="tel"]')).toBeVisible();
 }
 
@@ -38,7 +26,7 @@ async function expectSignedIn(page: Page) {
   await expect(page.getByRole('textbox', { name: 'Enter the verification code' })).toHaveCount(0);
 }
 
-const answered = (path: string) => standIn.requests.filter((r) => r.path.endsWith(path)).map((r) => r.status);
+const answered = (path: string) => standIn().requests.filter((r) => r.path.endsWith(path)).map((r) => r.status);
 
 async function enterCode(page: Page, code = demoCode) {
   await page.getByRole('textbox', { name: 'Enter the verification code' }).pressSequentially(code);
