@@ -45,14 +45,18 @@ export function HomeScreen() {
   const elapsed = useElapsed(controller.status === 'connected' ? controller.connectedSince : null);
   const { services, service, connection, tunnel, node, nodes } = selection;
 
-  if (services.isLoading) {
+  // A connection that is up or under way keeps its button whatever became of
+  // the list, and a failed refresh keeps the list it had.
+  const live = controller.status !== 'idle';
+  const list = Array.isArray(services.data) ? services.data : null;
+  if (services.isLoading && !live) {
     return (
       <Centred>
         <Spinner className="size-8" />
       </Centred>
     );
   }
-  if (services.isError) {
+  if (services.isError && list === null && !live) {
     return (
       <Centred>
         <div data-testid="services-error" className="flex flex-col items-center gap-3 rounded-xl border border-border bg-card p-6">
@@ -67,7 +71,7 @@ export function HomeScreen() {
 
   const buy = buyLink(init.data);
   const open = (url: string | null) => url && openExternal(url);
-  if (!Array.isArray(services.data) || services.data.length === 0) {
+  if ((list === null || list.length === 0) && !live) {
     return (
       <Centred>
         <div data-testid="no-service" className="flex flex-col items-center gap-3 rounded-xl border border-border bg-card p-6">

@@ -1,4 +1,4 @@
-import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../src/api';
 import { service, subscription, wireGuard } from '../routes/route-records';
@@ -128,6 +128,32 @@ describe('HomeScreen', () => {
     const ring = await screen.findByTestId('quota-ring', {}, { timeout: 10_000 });
     expect(ring.dataset.colour).toBe(colour);
     expect(ring.getAttribute('aria-label')).toBe(`${percent} MB of 100 MB used`);
+  });
+
+  it.each([
+    ['the list failed', new ApiError({ code: 'NETWORK_ERROR', status: 0, message: 'down' })],
+    ['there is no service', []],
+  ])('keeps the button of a connection found at start when %s', async (_, services) => {
+    const { route, engines } = found('DE');
+    localStorage.setItem('activeRoute', JSON.stringify({ route, since: Date.now() }));
+    const home = renderHome({ ...wireGuardHome, services, engines });
+    await screen.findByText('Connected');
+    await waitFor(() => expect((button() as HTMLButtonElement).disabled).toBe(false));
+    fireEvent.click(button());
+    await waitFor(() => expect(home.engines.count('disconnect')).toBe(1));
+  });
+
+  it('keeps the list it had when a refresh fails', async () => {
+    const { client } = renderHome(wireGuardHome);
+    await screen.findByTestId('plan-summary');
+    const error = new ApiError({ code: 'NETWORK_ERROR', status: 0, message: 'down' });
+    await act(async () => {
+      client.getQueryCache().find({ queryKey: ['services'] })!.setState({ status: 'error', error });
+      // The cache tells its observers on a later tick.
+      await new Promise((settle) => setTimeout(settle, 50));
+    });
+    expect(screen.queryByTestId('services-error')).toBeNull();
+    expect(screen.getByTestId('plan-summary').textContent).toContain('Gold');
   });
 
   it('shows the controller\'s error as a key, never the back end\'s text', async () => {
