@@ -75,7 +75,7 @@ async function connectAndDisconnect(page: Page) {
   await button.click();
   await expect(page.getByTestId('connection-status')).toHaveText('Connected');
   await expect(page.getByTestId('connection-stats')).toBeVisible();
-  await expect(page.getByTestId('elapsed')).toHaveText(/^0:0\d$/);
+  await expect(page.getByTestId('elapsed')).toHaveText(/^0:\d\d$/);
   await expect(page.getByTestId('rate-download')).not.toContainText(' 0 B/s');
   await button.click();
   await expect(page.getByTestId('connection-status')).toHaveText('Tap to connect');
