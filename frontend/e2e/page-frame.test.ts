@@ -1,17 +1,10 @@
 import { expect, test, type Page } from '@playwright/test';
-import { demoAccount, startStandIn, type StandIn } from '../stand-in/index.mjs';
+import { demoAccount } from '../stand-in/index.mjs';
+import { useStandIn } from './support/stand-in';
 
 // The signed-in frame laid out by a real browser: sides, the title bar's
 // direction and the notices' bottom edge are things jsdom cannot measure.
-test.use({ ignoreHTTPSErrors: true });
-
-let standIn: StandIn;
-test.beforeEach(async () => {
-  standIn = await startStandIn({ ports: [0, 0, 0] });
-});
-test.afterEach(async () => {
-  await standIn.stop();
-});
+const standIn = useStandIn();
 
 /** Opens the page in `locale` and signs the demo account in through the client. */
 async function openSignedIn(page: Page, locale: 'en' | 'fa') {
@@ -24,7 +17,7 @@ async function openSignedIn(page: Page, locale: 'en' | 'fa') {
       setStandInBases(bases);
       await api.storeSession(api.sessionFromTokenAnswer(await api.login({ mobile, password })));
     },
-    { bases: standIn.baseUrls, mobile: demoAccount.mobile, password: demoAccount.password },
+    { bases: standIn().baseUrls, mobile: demoAccount.mobile, password: demoAccount.password },
   );
   await expect(page.getByRole('navigation')).toBeVisible();
 }
