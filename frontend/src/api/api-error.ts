@@ -1,3 +1,5 @@
+import { isRecord } from '../util/is-record';
+
 /** Every failure of an account-service request. */
 export class ApiError extends Error {
   readonly code: string;
@@ -22,11 +24,7 @@ export class ApiError extends Error {
 export const networkError = (message: string) => new ApiError({ code: 'NETWORK_ERROR', status: 0, message });
 export const notSignedIn = () => new ApiError({ code: 'AUTH_TOKEN_MISSING', status: 401, message: 'not signed in' });
 
-function record(value: unknown): Record<string, unknown> | undefined {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-    ? (value as Record<string, unknown>)
-    : undefined;
-}
+const record = (value: unknown) => (isRecord(value) ? value : undefined);
 
 const text = (value: unknown) => (typeof value === 'string' && value !== '' ? value : undefined);
 

@@ -1,5 +1,6 @@
 import { appVersion } from '../app-version';
 import { BrandConfig } from '../brand/brand';
+import { isRecord } from '../util/is-record';
 import { apiRequest, apiRequestWithMeta } from './request';
 import { ensureDeviceId } from './session';
 
@@ -8,14 +9,10 @@ import { ensureDeviceId } from './session';
 
 type Id = string | number;
 
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 /** The answer when it is a list, else its `field` when that is a list, else an empty list. */
 export function listOf<T = unknown>(answer: unknown, field: string): T[] {
   if (Array.isArray(answer)) return answer as T[];
-  const value = isObject(answer) ? answer[field] : undefined;
+  const value = isRecord(answer) ? answer[field] : undefined;
   if (Array.isArray(value)) return value as T[];
   console.warn(`api: expected a list in \`${field}\``, value);
   return [];
@@ -143,14 +140,14 @@ export const claimMigration = (claim: {
 
 export async function getTestConfig(signal?: AbortSignal) {
   const answer = await apiRequest('/test-config', { signal });
-  return { enabled: !(isObject(answer) && answer.enabled === false), types: listOf(answer, 'types') };
+  return { enabled: !(isRecord(answer) && answer.enabled === false), types: listOf(answer, 'types') };
 }
 
 export async function createTestConfig(type: string) {
   const { data, meta } = await apiRequestWithMeta('/test-config', { method: 'POST', body: { type } });
   return {
-    service: isObject(data) && data.service !== undefined ? data.service : data,
-    gift: isObject(meta.first_login_gift) ? meta.first_login_gift : null,
+    service: isRecord(data) && data.service !== undefined ? data.service : data,
+    gift: isRecord(meta.first_login_gift) ? meta.first_login_gift : null,
   };
 }
 
@@ -160,7 +157,7 @@ export async function getTickets(signal?: AbortSignal) {
 
 export async function getTicketSummary(signal?: AbortSignal): Promise<number> {
   const answer = await apiRequest('/tickets/summary', { signal });
-  return isObject(answer) && typeof answer.open_count === 'number' ? answer.open_count : 0;
+  return isRecord(answer) && typeof answer.open_count === 'number' ? answer.open_count : 0;
 }
 
 export async function getTicketCategories(signal?: AbortSignal) {
@@ -199,7 +196,7 @@ export const addTicketComment = (id: Id, reply: { comment: string; image?: File 
 
 export async function getSplitTunnelCatalog(signal?: AbortSignal) {
   const answer = await apiRequest('/apps/split-tunnel', { auth: false, signal });
-  const fields = isObject(answer) ? answer : {};
+  const fields = isRecord(answer) ? answer : {};
   return {
     disclaimer: fields.disclaimer ?? null,
     categories: Array.isArray(fields.categories) ? (fields.categories as unknown[]) : [],

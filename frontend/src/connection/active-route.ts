@@ -1,4 +1,5 @@
 import { readStored, removeStored, writeStored } from '../storage/local-storage';
+import { isRecord } from '../util/is-record';
 import type { ConnectionRoute } from './types';
 
 // The route of the live connection, kept so that a reloaded page can show it.
@@ -17,9 +18,6 @@ export function removeActiveRoute(): void {
   removeStored(storageKey);
 }
 
-const isObject = (value: unknown): value is Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
-
 /** The stored record; anything unreadable counts as nothing stored. */
 export function readActiveRoute(): { route: ConnectionRoute | null; since: number | null } {
   let parsed: unknown = null;
@@ -28,8 +26,8 @@ export function readActiveRoute(): { route: ConnectionRoute | null; since: numbe
   } catch {
     // a damaged record is no record
   }
-  if (!isObject(parsed)) return { route: null, since: null };
-  const route = isObject(parsed.route) && typeof parsed.route.kind === 'string' ? (parsed.route as unknown as ConnectionRoute) : null;
+  if (!isRecord(parsed)) return { route: null, since: null };
+  const route = isRecord(parsed.route) && typeof parsed.route.kind === 'string' ? (parsed.route as unknown as ConnectionRoute) : null;
   const since = typeof parsed.since === 'number' && Number.isFinite(parsed.since) ? parsed.since : null;
   return { route, since };
 }

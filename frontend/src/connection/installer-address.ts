@@ -1,5 +1,4 @@
-const isObject = (value: unknown): value is Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
+import { isRecord } from '../util/is-record';
 
 /**
  * The SDK installer's address that the account service names for this
@@ -7,10 +6,10 @@ const isObject = (value: unknown): value is Record<string, unknown> =>
  * absolute http or https address is taken; anything else means none.
  */
 export function installerAddress(init: unknown, platform: string, arch: string | undefined): string | null {
-  if (!isObject(init) || !arch) return null;
-  const apps = isObject(init.apps) ? init.apps[platform] : undefined;
-  const byArch = isObject(init.installer) ? init.installer : isObject(apps) ? apps.installer : undefined;
-  const entry = isObject(byArch) ? byArch[arch] : undefined;
+  if (!isRecord(init) || !arch) return null;
+  const apps = isRecord(init.apps) ? init.apps[platform] : undefined;
+  const byArch = isRecord(init.installer) ? init.installer : isRecord(apps) ? apps.installer : undefined;
+  const entry = isRecord(byArch) ? byArch[arch] : undefined;
   if (typeof entry !== 'string') return null;
   try {
     const url = new URL(entry);

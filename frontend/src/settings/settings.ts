@@ -1,4 +1,5 @@
 import { BrandConfig } from '../brand/brand';
+import { isRecord } from '../util/is-record';
 
 export type ThemeChoice = 'system' | 'light' | 'dark';
 export type TunnelMode = 'kernel' | 'adapter';
@@ -56,9 +57,6 @@ export function defaultSettings(): Settings {
   };
 }
 
-const isObject = (value: unknown): value is Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
-
 /**
  * The stored record completed with the defaults, so a record written by an
  * older version gains the fields it lacks. Anything that is not a JSON object
@@ -73,11 +71,11 @@ export function loadSettings(stored: string | null): Settings {
   } catch {
     return defaults;
   }
-  if (!isObject(parsed)) return defaults;
+  if (!isRecord(parsed)) return defaults;
   return {
     ...defaults,
     ...parsed,
-    split: { ...defaults.split, ...(isObject(parsed.split) ? parsed.split : {}) },
-    selection: { ...defaults.selection, ...(isObject(parsed.selection) ? parsed.selection : {}) },
+    split: { ...defaults.split, ...(isRecord(parsed.split) ? parsed.split : {}) },
+    selection: { ...defaults.selection, ...(isRecord(parsed.selection) ? parsed.selection : {}) },
   } as Settings;
 }
