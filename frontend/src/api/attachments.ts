@@ -1,9 +1,9 @@
-import { ApiError, apiErrorFromAnswer, networkError, notSignedIn } from './api-error';
+import { ApiError, networkError, notSignedIn } from './api-error';
 import { currentBase, isServiceOrigin } from './base-urls';
 import { recordFailure } from './failures';
 import { refreshSession } from './refresh';
 import { readSession } from './session';
-import { answerHeader, answerJson, fetchOnce, requestHeaders, transportFailure, type HttpAnswer } from './transport';
+import { answerError, answerHeader, fetchOnce, isSuccess, requestHeaders, transportFailure, type HttpAnswer } from './transport';
 
 /**
  * Downloads a ticket attachment with the bearer token. The token goes only to
@@ -33,10 +33,6 @@ export async function downloadAttachment(
     const renewed = await refreshSession(session.refreshToken);
     if (renewed) answer = await send(renewed.accessToken);
   }
-  if (answer.status < 200 || answer.status > 299) {
-    const error = apiErrorFromAnswer(answer.status, answerJson(answer), answerHeader(answer, 'X-Request-Id'));
-    recordFailure(url.pathname, error);
-    throw error;
-  }
+  if (!isSuccess(answer)) throw recordFailure(url.pathname, answerError(answer));
   return { bytes: answer.body, contentType: answerHeader(answer, 'Content-Type') ?? 'application/octet-stream' };
 }

@@ -1,7 +1,6 @@
-import { apiErrorFromAnswer } from './api-error';
 import { apiLog } from './api-log';
 import { clearSession, readSession, sessionFromTokenAnswer, storeSession, type Session } from './session';
-import { answerHeader, answerJson, outgoing, sendWithFailover } from './transport';
+import { answerError, answerJson, isSuccess, outgoing, sendWithFailover } from './transport';
 import { unwrapEnvelope } from './envelope';
 
 const windowMs = 60_000;
@@ -49,9 +48,9 @@ async function renew(held: string): Promise<Session | null> {
       await outgoing('POST', { refresh_token: stored.refreshToken }, undefined),
     );
     const body = answerJson(answer);
-    if (answer.status < 200 || answer.status > 299) {
+    if (!isSuccess(answer)) {
       if (answer.status === 401) {
-        const error = apiErrorFromAnswer(answer.status, body, answerHeader(answer, 'X-Request-Id'));
+        const error = answerError(answer, body);
         console.warn('api: refresh rejected, signing out', error.code, error.requestId);
         await clearSession(error.code);
       }

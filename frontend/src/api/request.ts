@@ -1,10 +1,10 @@
-import { apiErrorFromAnswer, notSignedIn } from './api-error';
+import { notSignedIn } from './api-error';
 import { apiLog, tokenShown } from './api-log';
 import { envelopeMeta, unwrapEnvelope } from './envelope';
 import { recordFailure } from './failures';
 import { refreshSession } from './refresh';
 import { readSession, type Session } from './session';
-import { answerHeader, answerJson, outgoing, queryText, sendWithFailover, type HttpAnswer } from './transport';
+import { answerError, answerJson, isSuccess, outgoing, queryText, sendWithFailover, type HttpAnswer } from './transport';
 
 export interface RequestOptions {
   method?: string;
@@ -40,20 +40,14 @@ async function perform(path: string, options: RequestOptions): Promise<{ status:
   if (answer.status === 401 && session) {
     apiLog(`${path} returned 401; attempting a refresh`);
     const renewed = await refreshSession(session.refreshToken);
-    if (!renewed) throw failure(path, answer, answerJson(answer));
+    if (!renewed) throw recordFailure(path, answerError(answer));
     answer = await send(renewed.accessToken);
   }
 
   if (answer.status === 204) return { status: 204, body: undefined };
   const parsed = answerJson(answer);
-  if (answer.status < 200 || answer.status > 299) throw failure(path, answer, parsed);
+  if (!isSuccess(answer)) throw recordFailure(path, answerError(answer, parsed));
   return { status: answer.status, body: parsed };
-}
-
-function failure(path: string, answer: HttpAnswer, body: unknown) {
-  const error = apiErrorFromAnswer(answer.status, body, answerHeader(answer, 'X-Request-Id'));
-  recordFailure(path, error);
-  return error;
 }
 
 /** One account-service request; the envelope's `data`, or the answer as it came; nothing for 204. */

@@ -4,7 +4,7 @@ import { getShell } from '../shell';
 import { rejectionText } from '../shell/types';
 import { reportAppError } from '../telemetry';
 import { base64FromBytes, bytesFromBase64 } from '../util/base64';
-import { networkError } from './api-error';
+import { apiErrorFromAnswer, networkError, type ApiError } from './api-error';
 import { apiBaseList, currentBaseIndex, moveFromBase } from './base-urls';
 import { ensureDeviceId } from './session';
 
@@ -42,6 +42,13 @@ export function answerJson(answer: HttpAnswer): unknown {
   } catch {
     return undefined;
   }
+}
+
+export const isSuccess = (answer: HttpAnswer): boolean => answer.status >= 200 && answer.status <= 299;
+
+/** The error an unsuccessful answer stands for; `body` when its JSON has been read already. */
+export function answerError(answer: HttpAnswer, body: unknown = answerJson(answer)): ApiError {
+  return apiErrorFromAnswer(answer.status, body, answerHeader(answer, 'X-Request-Id'));
 }
 
 /** The program's identifying headers, then the content type and the bearer token when given. */
