@@ -1,9 +1,10 @@
 import { useEffect, useId, useRef } from 'react';
-import { Button, Input, Label, useCountdown } from '../components/ui';
+import { Button, useCountdown } from '../components/ui';
 import { useI18n, type MessageKey } from '../i18n';
 import type { ChallengeKind } from './challenge';
 import { ErrorLine } from './ErrorLine';
 import { OtpInput } from './OtpInput';
+import { PasswordField } from './PasswordField';
 import { minNewPasswordLength, type LoginFlow, type PendingStep } from './useLoginFlow';
 
 const verifyText: Record<ChallengeKind, MessageKey> = {
@@ -16,7 +17,6 @@ const verifyText: Record<ChallengeKind, MessageKey> = {
 export function CodeStepForm({ flow, pending }: { flow: LoginFlow; pending: PendingStep }) {
   const { t, n } = useI18n();
   const titleId = useId();
-  const newPasswordId = useId();
   const expiresIn = useCountdown(pending.expiresAt);
   const resendIn = useCountdown(pending.resendAt);
   const { challenge } = pending;
@@ -56,20 +56,17 @@ export function CodeStepForm({ flow, pending }: { flow: LoginFlow; pending: Pend
       />
 
       {challenge.kind === 'reset' && (
-        <div className="flex flex-col gap-2">
-          <Label htmlFor={newPasswordId}>{t('login.newPassword')}</Label>
-          <Input
-            id={newPasswordId}
-            type="password"
-            autoComplete="new-password"
-            value={flow.newPassword}
-            onChange={(event) => flow.setNewPassword(event.target.value)}
-          />
+        <PasswordField
+          label={t('login.newPassword')}
+          autoComplete="new-password"
+          value={flow.newPassword}
+          onChange={flow.setNewPassword}
+        >
           <p className="text-xs text-muted-foreground">
             {t('login.newPasswordHint', { length: n(minNewPasswordLength) })}
           </p>
           <p className="text-xs text-muted-foreground">{t('login.resetSignsOutOthers')}</p>
-        </div>
+        </PasswordField>
       )}
 
       <ErrorLine text={flow.error && t(flow.error)} />

@@ -3,6 +3,7 @@ import { BrandConfig } from '../brand/brand';
 import { BrandLogo, Button, Input, Label, Spinner } from '../components/ui';
 import { useI18n, type MessageKey } from '../i18n';
 import { ErrorLine } from './ErrorLine';
+import { PasswordField } from './PasswordField';
 import type { LoginFlow, LoginMode } from './useLoginFlow';
 
 const texts: Record<LoginMode, { title: MessageKey; subtitle: MessageKey; submit: MessageKey }> = {
@@ -15,7 +16,6 @@ const texts: Record<LoginMode, { title: MessageKey; subtitle: MessageKey; submit
 export function FirstStepForm({ flow }: { flow: LoginFlow }) {
   const { t } = useI18n();
   const mobileId = useId();
-  const passwordId = useId();
   const { mode, busy } = flow;
   const text = texts[mode];
   const registering = mode === 'register';
@@ -54,19 +54,16 @@ export function FirstStepForm({ flow }: { flow: LoginFlow }) {
       </div>
 
       {mode !== 'reset' && (
-        <div className="flex flex-col gap-2">
-          <Label htmlFor={passwordId}>{t(registering ? 'login.passwordOptionalLabel' : 'login.password')}</Label>
-          <Input
-            id={passwordId}
-            type="password"
-            autoComplete={registering ? 'new-password' : 'current-password'}
-            value={flow.password}
-            onChange={(event) => flow.setPassword(event.target.value)}
-          />
+        <PasswordField
+          label={t(registering ? 'login.passwordOptionalLabel' : 'login.password')}
+          autoComplete={registering ? 'new-password' : 'current-password'}
+          value={flow.password}
+          onChange={flow.setPassword}
+        >
           <p className="text-xs text-muted-foreground">
             {t(registering ? 'login.registerPasswordHint' : 'login.passwordOptional')}
           </p>
-        </div>
+        </PasswordField>
       )}
 
       <ErrorLine text={flow.error && t(flow.error)} />

@@ -1,0 +1,29 @@
+import { useId, type ReactNode } from 'react';
+import { Input, Label } from '../components/ui';
+
+interface PasswordFieldProps {
+  label: string;
+  autoComplete: 'current-password' | 'new-password';
+  value: string;
+  onChange(value: string): void;
+  /** The lines under the field. */
+  children: ReactNode;
+}
+
+/** A labelled password input with its hints. */
+export function PasswordField({ label, autoComplete, value, onChange, children }: PasswordFieldProps) {
+  const id = useId();
+  return (
+    <div className="flex flex-col gap-2">
+      <Label htmlFor={id}>{label}</Label>
+      <Input
+        id={id}
+        type="password"
+        autoComplete={autoComplete}
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+      />
+      {children}
+    </div>
+  );
+}
