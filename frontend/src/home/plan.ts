@@ -1,6 +1,7 @@
 import type { Formatters, I18n } from '../i18n';
 import { daysLeft } from '../i18n';
 import type { Service } from '../routes';
+import { isLimited } from './quota';
 
 type Texts = Pick<I18n, 't' | 'n'>;
 
@@ -19,7 +20,7 @@ export function planDetail(service: Service | null | undefined, { t, n }: Texts,
   if (traffic) {
     const used = format.bytes(traffic.used_bytes);
     if (traffic.unlimited) parts.push(t('home.trafficUnlimited'));
-    else if (typeof traffic.total_bytes === 'number' && traffic.total_bytes > 0) {
+    else if (isLimited(traffic)) {
       parts.push(t('home.trafficUsed', { used, total: format.bytes(traffic.total_bytes) }));
     } else parts.push(t('home.trafficUsedOnly', { used }));
   }
