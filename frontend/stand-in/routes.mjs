@@ -1,7 +1,7 @@
 // The account service's endpoints: [method, path pattern, bearer required, body kind, handler].
 // A handler gives the envelope's data, or {data, meta} for extra meta, or
 // {noContent: true}; it throws a ServiceError for an error answer.
-import { demoAccount, requireText } from './accounts.mjs';
+import { requireText } from './accounts.mjs';
 import {
   campaigns,
   categories,
@@ -308,5 +308,3 @@ export const routes = [
 
   ['GET', '/apps/split-tunnel', false, 'none', () => splitTunnelCatalog],
 ];
-
-export { demoAccount };
