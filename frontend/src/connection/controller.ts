@@ -67,8 +67,6 @@ export class ConnectionController {
     const engine = engineOf(request);
     this.monitor.stop();
     this.meter.reset();
-    this.stalls = 0;
-    this.previousXray = null;
     this.set({ status: 'connecting', route, error: null, stats: null, trafficRate: zeroRate, trafficHistory: [] });
     trackEvent('vpn_connect_attempt', { engine });
     try {
@@ -172,6 +170,7 @@ export class ConnectionController {
 
   private startMonitor(engine: Engine): void {
     const owner = this.generation;
+    this.previousXray = null;
     this.stalls = 0;
     this.badLiveness = 0;
     this.monitor.start((stillCurrent) => this.tick(engine, stillCurrent), () => this.generation === owner);
