@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/json_read.hpp"
+#include "app/unsigned_decimal.hpp"
 
 namespace halvicor::proxy {
 namespace {
@@ -46,19 +46,11 @@ json parse_refusing_duplicates(std::string_view text) {
   }
 }
 
-std::uint64_t unsigned_decimal(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return 0;
-  std::uint64_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() ? value : 0;
-}
-
 }  // namespace
 
 std::uint64_t stat_value(const json& value) {
   if (value.is_number_unsigned()) return value.get<std::uint64_t>();
-  if (value.is_string()) return unsigned_decimal(value.get_ref<const std::string&>());
+  if (value.is_string()) return parse_unsigned_decimal<std::uint64_t>(value.get_ref<const std::string&>()).value_or(0);
   return 0;
 }
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "app/unsigned_decimal.hpp"
 #include "app/utf8_text.hpp"
-#include "tunnel/unsigned_decimal.hpp"
 
 namespace halvicor::tunnel {
 
@@ -13,7 +13,7 @@ std::vector<std::uint32_t> parse_version(std::string_view text) {
   std::vector<std::uint32_t> parts;
   while (true) {
     auto dot = text.find('.');
-    parts.push_back(parse_unsigned32(trim_unicode(text.substr(0, dot))).value_or(0));
+    parts.push_back(parse_unsigned_decimal<std::uint32_t>(trim_unicode(text.substr(0, dot))).value_or(0));
     if (dot == std::string_view::npos) break;
     text.remove_prefix(dot + 1);
   }

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "app/unsigned_decimal.hpp"
 #include "app/utf8_text.hpp"
-#include "tunnel/unsigned_decimal.hpp"
 
 namespace halvicor::tunnel {
 namespace {
@@ -61,7 +61,7 @@ void take_peer_key(PeerConfig& peer, std::string_view key, std::string_view valu
     peer.endpoint = value;
   } else if (key == "persistentkeepalive") {
     // An invalid value also clears an earlier valid one.
-    peer.persistent_keepalive = parse_unsigned32(value);
+    peer.persistent_keepalive = parse_unsigned_decimal<std::uint32_t>(value);
   }
 }
 
