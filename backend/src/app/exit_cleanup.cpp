@@ -12,9 +12,7 @@ void exit_cleanup(SdkState& state) {
   inner->exiting = true;
   if (auto core = std::exchange(inner->xray, std::nullopt)) proxy::stop_xray(*core);
   proxy::restore_saved_proxy(*inner);
-  if (auto active = std::exchange(inner->tunnel, std::nullopt)) {
-    (void)tunnel::teardown_tunnel(std::move(*active), inner->sdk ? &*inner->sdk : nullptr);
-  }
+  (void)tunnel::take_down_tunnel(*inner);
 }
 
 }  // namespace halvicor

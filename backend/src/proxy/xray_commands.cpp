@@ -52,10 +52,7 @@ CommandReply xray_start(CommandContext& ctx, XrayStartArgs args) {
   if (!exe.ok()) return CommandReply::failure(exe.error());
 
   auto inner = ctx.state.lock();
-  if (auto active = std::exchange(inner->tunnel, std::nullopt)) {
-    auto down = tunnel::teardown_tunnel(std::move(*active), inner->sdk ? &*inner->sdk : nullptr);
-    if (!down.ok()) return CommandReply::failure(down.error());
-  }
+  if (auto down = tunnel::take_down_tunnel(*inner); !down.ok()) return CommandReply::failure(down.error());
   if (auto older = std::exchange(inner->xray, std::nullopt)) stop_xray(*older);
   restore_saved_proxy(*inner);
 

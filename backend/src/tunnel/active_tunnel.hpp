@@ -5,19 +5,24 @@
 #include "app/result.hpp"
 #include "tunnel/sdk_library.hpp"
 
+namespace halvicor {
+struct SdkInner;
+}
+
 namespace halvicor::tunnel {
 
-// The WireGuard tunnel that is up. Only connect makes one; whoever takes it out
-// of the state takes it down with teardown_tunnel.
+// The WireGuard tunnel that is up. Only connect makes one; take_down_tunnel
+// takes it out of the state and down.
 struct ActiveTunnel {
   std::string address;  // the tunnel's local address
   SdkHandle handle;
   Mode mode = Mode::Kernel;
 };
 
-// Stops, drops and releases the tunnel in its mode and logs "disconnect: tunnel
-// down". Without an SDK the handle cannot be given back and is forgotten: the
-// failure is "the protocol client was unloaded".
-Result<Unit> teardown_tunnel(ActiveTunnel tunnel, const SdkLibrary* sdk);
+// Takes the held tunnel, if any, out of the state, then stops, drops and
+// releases it in its mode and logs "disconnect: tunnel down". Without an SDK the
+// handle cannot be given back and is forgotten: the failure is "the protocol
+// client was unloaded". The caller holds the state's lock.
+Result<Unit> take_down_tunnel(SdkInner& inner);
 
 }  // namespace halvicor::tunnel

@@ -51,10 +51,7 @@ Result<Unit> clear_the_way(SdkInner& inner) {
   if (auto restored = proxy::write_back_saved_proxy(inner); !restored.ok()) {
     append_core_log("sysproxy: restore failed: " + restored.error());
   }
-  if (auto older = std::exchange(inner.tunnel, std::nullopt)) {
-    return teardown_tunnel(std::move(*older), inner.sdk ? &*inner.sdk : nullptr);
-  }
-  return Unit{};
+  return take_down_tunnel(inner);
 }
 
 // A tunnel that failed half-way is dropped and its handle given back.

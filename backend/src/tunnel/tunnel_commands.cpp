@@ -12,8 +12,6 @@ namespace {
 
 using json = ReplyJson;
 
-const tunnel::SdkLibrary* loaded_sdk(const SdkInner& inner) { return inner.sdk ? &*inner.sdk : nullptr; }
-
 // A tunnel counts as active only when the SDK can be asked and says so.
 bool tunnel_active(const SdkInner& inner, const tunnel::ActiveTunnel& active) {
   if (!inner.sdk) return false;
@@ -28,10 +26,7 @@ CommandReply disconnect(CommandContext& ctx) {
   auto inner = ctx.state.lock();
   if (auto core = std::exchange(inner->xray, std::nullopt)) proxy::stop_xray(*core);
   proxy::restore_saved_proxy(*inner);
-  if (auto active = std::exchange(inner->tunnel, std::nullopt)) {
-    auto down = tunnel::teardown_tunnel(std::move(*active), loaded_sdk(*inner));
-    if (!down.ok()) return CommandReply::failure(down.error());
-  }
+  if (auto down = tunnel::take_down_tunnel(*inner); !down.ok()) return CommandReply::failure(down.error());
   return json(nullptr);
 }
 

@@ -1,13 +1,18 @@
+#include <utility>
+
+#include "app/sdk_state.hpp"
 #include "log/core_log.hpp"
 #include "tunnel/active_tunnel.hpp"
 
 namespace halvicor::tunnel {
 
-Result<Unit> teardown_tunnel(ActiveTunnel tunnel, const SdkLibrary* sdk) {
-  if (sdk == nullptr) return Result<Unit>::failure("the protocol client was unloaded");
-  sdk->stop_tunnel(tunnel.mode, tunnel.handle);
-  sdk->drop_tunnel(tunnel.mode, tunnel.handle, false);
-  sdk->release_handle(tunnel.mode, tunnel.handle);
+Result<Unit> take_down_tunnel(SdkInner& inner) {
+  auto tunnel = std::exchange(inner.tunnel, std::nullopt);
+  if (!tunnel) return Unit{};
+  if (!inner.sdk) return Result<Unit>::failure("the protocol client was unloaded");
+  inner.sdk->stop_tunnel(tunnel->mode, tunnel->handle);
+  inner.sdk->drop_tunnel(tunnel->mode, tunnel->handle, false);
+  inner.sdk->release_handle(tunnel->mode, tunnel->handle);
   append_core_log("disconnect: tunnel down");
   return Unit{};
 }
