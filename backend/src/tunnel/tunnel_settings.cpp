@@ -5,20 +5,6 @@
 #include "app/utf8_text.hpp"
 
 namespace halvicor::tunnel {
-namespace {
-
-std::optional<std::string> join_with_commas(const std::vector<std::string_view>& entries) {
-  if (entries.empty()) return std::nullopt;
-  std::string joined;
-  for (auto entry : entries) {
-    if (!joined.empty()) joined.push_back(',');
-    joined.append(entry);
-  }
-  return joined;
-}
-
-}  // namespace
-
 std::optional<AmneziaConfig> merge_junk_settings(const JunkConfig& junk, const AmneziaConfig& from_text) {
   const std::array<std::pair<std::size_t, const std::optional<std::uint32_t>*>, 4> slots{{
       {AmneziaConfig::kJc, &junk.jc},
@@ -61,24 +47,14 @@ std::optional<std::string> collect_excluded_ips(const std::vector<std::string>& 
   };
   for (const auto& entry : excluded_ips) add(trim_unicode(entry));
   if (from_text.disallowed_ips) {
-    std::string_view rest = *from_text.disallowed_ips;
-    while (true) {
-      auto comma = rest.find(',');
-      add(rest.substr(0, comma));
-      if (comma == std::string_view::npos) break;
-      rest.remove_prefix(comma + 1);
-    }
+    for (auto entry : split_at_commas(*from_text.disallowed_ips)) add(entry);
   }
-  return join_with_commas(entries);
+  // The entries are trimmed and non-empty already: joining keeps them as they are.
+  return join_trimmed(entries);
 }
 
 std::optional<std::string> join_entries(const std::vector<std::string>& entries) {
-  std::vector<std::string_view> kept;
-  for (const auto& entry : entries) {
-    auto trimmed = trim_unicode(entry);
-    if (!trimmed.empty()) kept.push_back(trimmed);
-  }
-  return join_with_commas(kept);
+  return join_trimmed({entries.begin(), entries.end()});
 }
 
 std::string first_address_ip(std::string_view address) {

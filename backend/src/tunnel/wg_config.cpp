@@ -117,20 +117,28 @@ Result<TunnelConfig> parse_wg_config(std::string_view text) {
   return config;
 }
 
-std::optional<std::string> normalize_list_value(std::string_view text) {
-  std::string joined;
+std::vector<std::string_view> split_at_commas(std::string_view text) {
+  std::vector<std::string_view> pieces;
   while (true) {
     auto comma = text.find(',');
-    auto entry = trim_unicode(text.substr(0, comma));
-    if (!entry.empty()) {
-      if (!joined.empty()) joined.push_back(',');
-      joined.append(entry);
-    }
-    if (comma == std::string_view::npos) break;
+    pieces.push_back(text.substr(0, comma));
+    if (comma == std::string_view::npos) return pieces;
     text.remove_prefix(comma + 1);
+  }
+}
+
+std::optional<std::string> join_trimmed(const std::vector<std::string_view>& entries) {
+  std::string joined;
+  for (auto entry : entries) {
+    entry = trim_unicode(entry);
+    if (entry.empty()) continue;
+    if (!joined.empty()) joined.push_back(',');
+    joined.append(entry);
   }
   if (joined.empty()) return std::nullopt;
   return joined;
 }
+
+std::optional<std::string> normalize_list_value(std::string_view text) { return join_trimmed(split_at_commas(text)); }
 
 }  // namespace halvicor::tunnel

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/result.hpp"
 
@@ -62,6 +63,12 @@ struct TunnelConfig {
 // One pass over the INI-like text. Values are handed on as written; only a
 // missing (or empty) required value fails.
 Result<TunnelConfig> parse_wg_config(std::string_view text);
+
+// The pieces between commas, as written.
+std::vector<std::string_view> split_at_commas(std::string_view text);
+
+// Entries trimmed, empty ones dropped, joined with ","; none when nothing remains.
+std::optional<std::string> join_trimmed(const std::vector<std::string_view>& entries);
 
 // Comma-separated entries trimmed, empty ones dropped, joined with ","; none when nothing remains.
 std::optional<std::string> normalize_list_value(std::string_view text);
