@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdlib>
-#include <map>
+#include <deque>
 #include <optional>
 #include <string>
+
+#include "support/scoped_env.hpp"
 
 namespace halvicor::testing {
 
@@ -14,36 +15,23 @@ class EnvOverrides {
   EnvOverrides() = default;
   EnvOverrides(const EnvOverrides&) = delete;
   EnvOverrides& operator=(const EnvOverrides&) = delete;
+  // Newest first, so that a variable changed twice ends with its first earlier value.
   ~EnvOverrides() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
+    while (!changes_.empty()) changes_.pop_back();
   }
 
   EnvOverrides& set(const std::string& name, const std::string& value) {
-    remember(name);
-    ::setenv(name.c_str(), value.c_str(), 1);
+    changes_.emplace_back(name, value);
     return *this;
   }
 
   EnvOverrides& unset(const std::string& name) {
-    remember(name);
-    ::unsetenv(name.c_str());
+    changes_.emplace_back(name, std::nullopt);
     return *this;
   }
 
  private:
-  void remember(const std::string& name) {
-    if (saved_.count(name) != 0) return;
-    const char* value = std::getenv(name.c_str());
-    saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-  }
-
-  std::map<std::string, std::optional<std::string>> saved_;
+  std::deque<ScopedEnv> changes_;
 };
 
 }  // namespace halvicor::testing
