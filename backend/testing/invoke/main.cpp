@@ -52,6 +52,13 @@ struct Driver {
     out.line(line);
   }
 
+  // The answer of a pending call.
+  void deliver(const json& id, const halvicor::CommandReply& reply) {
+    --pending;
+    answer(id, reply.ok() ? Line{{"reply", reply.value()}} : Line{{"error", reply.error()}});
+    finish_if_done();
+  }
+
   void handle(const std::string& text) {
     json request;
     try {
@@ -73,11 +80,8 @@ struct Driver {
     auto name = request["cmd"].get<std::string>();
     json args = request.contains("args") ? request["args"] : json::object();
     ++pending;
-    bool handled = halvicor::invoke_handler(ctx, name, std::move(args), [this, id](halvicor::CommandReply reply) {
-      --pending;
-      answer(id, reply.ok() ? Line{{"reply", reply.value()}} : Line{{"error", reply.error()}});
-      finish_if_done();
-    });
+    bool handled = halvicor::invoke_handler(ctx, name, std::move(args),
+                                            [this, id](halvicor::CommandReply reply) { deliver(id, reply); });
     if (!handled) {
       --pending;
       answer(id, {{"error", "unknown command " + name}});
@@ -98,11 +102,7 @@ struct Driver {
       return;
     }
     ++pending;
-    plugins.call(name, args, [this, id](halvicor::CommandReply reply) {
-      --pending;
-      answer(id, reply.ok() ? Line{{"reply", reply.value()}} : Line{{"error", reply.error()}});
-      finish_if_done();
-    });
+    plugins.call(name, args, [this, id](halvicor::CommandReply reply) { deliver(id, reply); });
   }
 };
 
