@@ -19,11 +19,6 @@ constexpr auto kStartupWait = std::chrono::milliseconds(300);
 // A core that has ended has closed its streams; its readers finish at once.
 constexpr auto kReadersFinish = std::chrono::seconds(1);
 
-bool still_running(XrayProcess& core) {
-  auto exited = core.child().has_exited();
-  return exited.ok() && !exited.value();
-}
-
 // What a core that ended at start said last: its newest line that reads like an
 // error, else its newest line.
 std::string early_exit_text(const XrayProcess& core) {
@@ -60,7 +55,7 @@ CommandReply xray_start(CommandContext& ctx, XrayStartArgs args) {
   if (!spawned.ok()) return CommandReply::failure(spawned.error());
   auto& core = spawned.value();
   std::this_thread::sleep_for(kStartupWait);
-  if (!still_running(core)) return CommandReply::failure(early_exit_text(core));
+  if (!core.running()) return CommandReply::failure(early_exit_text(core));
 
   if (args.proxy_address) {
     if (auto pointed = point_system_proxy(*inner, *args.proxy_address); !pointed.ok()) {
@@ -83,7 +78,7 @@ CommandReply xray_stop(CommandContext& ctx) {
 CommandReply xray_status(CommandContext& ctx) {
   auto inner = ctx.state.lock();
   if (!inner->xray) return json{{"running", false}, {"present", false}};
-  return json{{"running", still_running(*inner->xray)}, {"present", true}};
+  return json{{"running", inner->xray->running()}, {"present", true}};
 }
 
 }  // namespace halvicor::commands

@@ -35,11 +35,14 @@ XrayProcess& XrayProcess::operator=(XrayProcess&& other) noexcept {
 
 XrayProcess::~XrayProcess() { release(); }
 
-void XrayProcess::release() noexcept {
-  if (!child_.valid()) return;
-  // A core that has ended, or whose state cannot be asked, is left alone.
+bool XrayProcess::running() {
   auto exited = child_.has_exited();
-  if (exited.ok() && !exited.value()) stop_xray(*this);
+  return exited.ok() && !exited.value();
+}
+
+void XrayProcess::release() noexcept {
+  // A core that has ended, or whose state cannot be asked, is left alone.
+  if (child_.valid() && running()) stop_xray(*this);
 }
 
 Result<XrayProcess> spawn_xray(std::filesystem::path exe_path, std::string_view config_text, std::uint16_t api_port) {

@@ -29,6 +29,8 @@ class XrayProcess {
   [[nodiscard]] const std::filesystem::path& exe_path() const noexcept { return exe_path_; }
   [[nodiscard]] const std::shared_ptr<RecentLines>& recent_lines() const noexcept { return recent_lines_; }
   [[nodiscard]] std::uint16_t api_port() const noexcept { return api_port_; }
+  // False once the core has ended, or when its state cannot be asked.
+  [[nodiscard]] bool running();
 
  private:
   void release() noexcept;
