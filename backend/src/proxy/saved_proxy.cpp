@@ -1,5 +1,7 @@
 #include "proxy/saved_proxy.hpp"
 
+#include <utility>
+
 #include "log/core_log.hpp"
 
 namespace halvicor::proxy {
@@ -27,6 +29,11 @@ void restore_saved_proxy(SdkInner& inner) noexcept {
   } catch (const std::exception& e) {
     append_core_log(std::string("sysproxy: restore failed: ") + e.what());
   }
+}
+
+void stop_xray_and_restore_proxy(SdkInner& inner) noexcept {
+  if (auto core = std::exchange(inner.xray, std::nullopt)) stop_xray(*core);
+  restore_saved_proxy(inner);
 }
 
 }  // namespace halvicor::proxy

@@ -20,4 +20,7 @@ Result<Unit> point_system_proxy(SdkInner& inner, const std::string& address);
 // Never fails.
 void restore_saved_proxy(SdkInner& inner) noexcept;
 
+// Takes a running Xray core out of the state and stops it, then restore_saved_proxy.
+void stop_xray_and_restore_proxy(SdkInner& inner) noexcept;
+
 }  // namespace halvicor::proxy

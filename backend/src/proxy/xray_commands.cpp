@@ -48,8 +48,7 @@ CommandReply xray_start(CommandContext& ctx, XrayStartArgs args) {
 
   auto inner = ctx.state.lock();
   if (auto down = tunnel::take_down_tunnel(*inner); !down.ok()) return CommandReply::failure(down.error());
-  if (auto older = std::exchange(inner->xray, std::nullopt)) stop_xray(*older);
-  restore_saved_proxy(*inner);
+  stop_xray_and_restore_proxy(*inner);
 
   auto spawned = spawn_xray(std::move(exe.value()), args.config_json, kStatsPort);
   if (!spawned.ok()) return CommandReply::failure(spawned.error());
@@ -70,8 +69,7 @@ CommandReply xray_start(CommandContext& ctx, XrayStartArgs args) {
 
 CommandReply xray_stop(CommandContext& ctx) {
   auto inner = ctx.state.lock();
-  if (auto core = std::exchange(inner->xray, std::nullopt)) stop_xray(*core);
-  restore_saved_proxy(*inner);
+  stop_xray_and_restore_proxy(*inner);
   return json(nullptr);
 }
 

@@ -1,5 +1,4 @@
 // The tunnel commands that run on the main thread.
-#include <utility>
 
 #include "app/command_table.gen.hpp"
 #include "app/exit_cleanup.hpp"
@@ -24,8 +23,7 @@ bool tunnel_active(const SdkInner& inner, const tunnel::ActiveTunnel& active) {
 
 CommandReply disconnect(CommandContext& ctx) {
   auto inner = ctx.state.lock();
-  if (auto core = std::exchange(inner->xray, std::nullopt)) proxy::stop_xray(*core);
-  proxy::restore_saved_proxy(*inner);
+  proxy::stop_xray_and_restore_proxy(*inner);
   if (auto down = tunnel::take_down_tunnel(*inner); !down.ok()) return CommandReply::failure(down.error());
   return json(nullptr);
 }
