@@ -1,9 +1,9 @@
 #include "platform/run_elevated.hpp"
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "platform/path_text.hpp"
+#include "support/elevation.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_child.hpp"
 #include "support/wine.hpp"
@@ -14,16 +14,7 @@ namespace {
 using testing::parse_report;
 using testing::read_file;
 using testing::test_child;
-
-bool this_process_is_elevated() {
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-  TOKEN_ELEVATION elevation{};
-  DWORD size = 0;
-  bool ok = ::GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size);
-  ::CloseHandle(token);
-  return ok && elevation.TokenIsElevated != 0;
-}
+using testing::this_process_is_elevated;
 
 TEST(WindowsRunElevated, ExitCodeOfTheProgramOrMinusOne) {
   testing::TempFolder folder;

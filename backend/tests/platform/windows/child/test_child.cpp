@@ -13,6 +13,8 @@
 #include <cwchar>
 #include <string>
 
+#include "support/elevation.hpp"
+
 namespace {
 
 std::string utf8(std::wstring_view text) {
@@ -56,16 +58,6 @@ int echo(DWORD exit_code) {
   return static_cast<int>(exit_code);
 }
 
-bool elevated() {
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-  TOKEN_ELEVATION elevation{};
-  DWORD size = 0;
-  bool ok = ::GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size);
-  ::CloseHandle(token);
-  return ok && elevation.TokenIsElevated != 0;
-}
-
 // Whether HANDLE, a handle value of the parent, names an open file here: it
 // does only when the handle was inherited.
 bool holds_parent_handle(const wchar_t* value) {
@@ -84,7 +76,7 @@ int report(const wchar_t* file, const wchar_t* parent_handle) {
 
   std::string text;
   text += "console_window=" + std::to_string(::GetConsoleWindow() != nullptr) + "\n";
-  text += "elevated=" + std::to_string(elevated()) + "\n";
+  text += "elevated=" + std::to_string(halvicor::testing::this_process_is_elevated()) + "\n";
   text += "show=" +
           ((startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? std::to_string(startup.wShowWindow) : std::string("none")) +
           "\n";
