@@ -30,7 +30,6 @@ class OpenStores {
     return it->second.get();
   }
 
-  [[nodiscard]] bool is_open(const std::string& name) const { return stores_.contains(name); }
   [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
  private:
