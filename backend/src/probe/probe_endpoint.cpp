@@ -111,36 +111,17 @@ asio::error_code open_connected(UdpSocket& socket, const udp::endpoint& target) 
   return error;
 }
 
-void wipe_key_texts(EndpointProbe& probe) {
+// Decodes the keys and wipes their texts, whether or not they decode.
+Result<Keys> take_keys(EndpointProbe& probe) {
+  auto keys = decode_keys(probe);
   wireguard::wipe(probe.private_key);
   if (probe.preshared_key) wireguard::wipe(*probe.preshared_key);
+  return keys;
 }
 
-asio::awaitable<Result<ProbeMeasurement>> probe_addresses_here(EndpointProbe probe,
-                                                               std::vector<asio::ip::udp::endpoint> addresses);
-
-asio::awaitable<Result<ProbeMeasurement>> probe_endpoint_here(Runtime& runtime, EndpointProbe probe) {
+asio::awaitable<Result<ProbeMeasurement>> probe_with_keys(EndpointProbe probe, Keys keys,
+                                                          std::vector<asio::ip::udp::endpoint> addresses) {
   using R = Result<ProbeMeasurement>;
-  // Keys are checked before the name lookup, so a bad key costs no traffic.
-  if (auto keys = decode_keys(probe); !keys.ok()) {
-    wipe_key_texts(probe);
-    co_return R::failure(keys.error());
-  }
-  auto addresses = co_await resolve_endpoint(runtime, probe.endpoint);
-  if (!addresses.ok()) {
-    wipe_key_texts(probe);
-    co_return R::failure(addresses.error());
-  }
-  co_return co_await probe_addresses_here(std::move(probe), std::move(addresses).value());
-}
-
-asio::awaitable<Result<ProbeMeasurement>> probe_addresses_here(EndpointProbe probe,
-                                                               std::vector<asio::ip::udp::endpoint> addresses) {
-  using R = Result<ProbeMeasurement>;
-  auto keys = decode_keys(probe);
-  wipe_key_texts(probe);
-  if (!keys.ok()) co_return R::failure(keys.error());
-
   std::optional<std::string> last_error;
   bool any_timed_out = false;
   for (const auto& target : addresses) {
@@ -152,8 +133,7 @@ asio::awaitable<Result<ProbeMeasurement>> probe_addresses_here(EndpointProbe pro
     }
     if (probe.junk) co_await send_junk(socket, read_junk_plan(*probe.junk));
 
-    auto created = PeerState::create(keys.value().private_key, keys.value().public_key, keys.value().preshared,
-                                     wireguard::random_u32());
+    auto created = PeerState::create(keys.private_key, keys.public_key, keys.preshared, wireguard::random_u32());
     if (!created.ok()) co_return R::failure(fmt::format("could not create WireGuard peer state: {}", created.error()));
     PeerState& peer = created.value();
 
@@ -180,6 +160,23 @@ asio::awaitable<Result<ProbeMeasurement>> probe_addresses_here(EndpointProbe pro
 
   if (any_timed_out) co_return ProbeMeasurement{};
   co_return R::failure(last_error.value_or("could not prepare endpoint probe"));
+}
+
+asio::awaitable<Result<ProbeMeasurement>> probe_endpoint_here(Runtime& runtime, EndpointProbe probe) {
+  using R = Result<ProbeMeasurement>;
+  // Keys are checked before the name lookup, so a bad key costs no traffic.
+  auto keys = take_keys(probe);
+  if (!keys.ok()) co_return R::failure(keys.error());
+  auto addresses = co_await resolve_endpoint(runtime, probe.endpoint);
+  if (!addresses.ok()) co_return R::failure(addresses.error());
+  co_return co_await probe_with_keys(std::move(probe), std::move(keys).value(), std::move(addresses).value());
+}
+
+asio::awaitable<Result<ProbeMeasurement>> probe_addresses_here(EndpointProbe probe,
+                                                               std::vector<asio::ip::udp::endpoint> addresses) {
+  auto keys = take_keys(probe);
+  if (!keys.ok()) co_return Result<ProbeMeasurement>::failure(keys.error());
+  co_return co_await probe_with_keys(std::move(probe), std::move(keys).value(), std::move(addresses));
 }
 
 }  // namespace
