@@ -77,15 +77,11 @@ asio::awaitable<ProbeResult> run_probe_task_here(AppHandle& app, Runtime& runtim
 }  // namespace
 
 bool routes_all_traffic(std::string_view allowed_ips) {
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t comma = allowed_ips.find(',', start);
-    std::string_view piece =
-        trim_unicode(allowed_ips.substr(start, comma == std::string_view::npos ? comma : comma - start));
+  for (std::string_view piece : tunnel::split_at_commas(allowed_ips)) {
+    piece = trim_unicode(piece);
     if (piece == "0.0.0.0/0" || piece == "::/0") return true;
-    if (comma == std::string_view::npos) return false;
-    start = comma + 1;
   }
+  return false;
 }
 
 asio::awaitable<ProbeResult> run_probe_task(AppHandle& app, Runtime& runtime, std::string scan_id, ProbeTarget target,
