@@ -10,6 +10,8 @@
 #include <asio/use_awaitable.hpp>
 #include <memory>
 
+#include "app/unsigned_decimal.hpp"
+
 namespace halvicor::probe {
 namespace {
 
@@ -18,15 +20,9 @@ using Addresses = std::vector<udp::endpoint>;
 using Delivery = asio::experimental::concurrent_channel<void(asio::error_code, Addresses)>;
 
 std::optional<std::uint16_t> read_port(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.size() > 5) return std::nullopt;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value > 65535) return std::nullopt;
-  return static_cast<std::uint16_t>(value);
+  // At most five digits after an optional '+'.
+  if (text.size() - (text.starts_with('+') ? 1 : 0) > 5) return std::nullopt;
+  return parse_unsigned_decimal<std::uint16_t>(text);
 }
 
 }  // namespace
