@@ -6,6 +6,7 @@ import { AuthProvider } from '../auth';
 import { ConnectionProvider, SdkProvider } from '../connection';
 import { I18nProvider, useI18n } from '../i18n';
 import { NavigationProvider } from '../navigation';
+import { PingProvider } from '../probing';
 import { SettingsProvider } from '../settings';
 
 function TextDirection({ children }: { children: ReactNode }) {
@@ -24,11 +25,12 @@ export function AppProviders({ children, queryClient }: { children: ReactNode; q
             <AuthProvider>
               <SdkProvider>
                 <ConnectionProvider>
-                  {/* Route probing joins here, between the connection and the navigation. */}
-                  <NavigationProvider>
-                    {/* Self-update's provider joins here, innermost. */}
-                    {children}
-                  </NavigationProvider>
+                  <PingProvider>
+                    <NavigationProvider>
+                      {/* Self-update's provider joins here, innermost. */}
+                      {children}
+                    </NavigationProvider>
+                  </PingProvider>
                 </ConnectionProvider>
               </SdkProvider>
             </AuthProvider>

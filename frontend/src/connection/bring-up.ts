@@ -9,7 +9,8 @@ export type BringUp =
   /** Overtaken; `started` when the engine came up anyway and is now nobody's. */
   | { outcome: 'overtaken'; started: boolean };
 
-function junkOf(settings: Settings): JunkConfig {
+/** The junk-packet settings sent with a route, each value left out when unset. */
+export function junkOf(settings: Settings): JunkConfig {
   const junk: JunkConfig = { enabled: settings.junkEnabled };
   const values = { jc: settings.junkJc, jmin: settings.junkJmin, jmax: settings.junkJmax, jd: settings.junkJd };
   for (const [key, value] of Object.entries(values)) {

@@ -1,0 +1,30 @@
+import { createContext, useContext, useEffect, useLayoutEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useSettings } from '../settings';
+import { listenWhileMounted } from './listen-while-mounted';
+import { RouteScanner } from './route-scanner';
+import type { PingContextValue } from './types';
+
+const PingContext = createContext<PingContextValue | null>(null);
+
+/** Holds the route results for every screen, so a scan started on one shows on all. */
+export function PingProvider({ children }: { children: ReactNode }) {
+  const { settings } = useSettings();
+  const [scanner] = useState(() => new RouteScanner());
+  const snapshot = useSyncExternalStore(scanner.subscribe, scanner.getSnapshot);
+
+  // Before any handler of this render can start a scan.
+  useLayoutEffect(() => {
+    scanner.settings = settings;
+  }, [scanner, settings]);
+
+  useEffect(() => listenWhileMounted('probe-result', scanner.receive), [scanner]);
+
+  const value = useMemo(() => ({ ...snapshot, scan: scanner.scan }), [snapshot, scanner]);
+  return <PingContext.Provider value={value}>{children}</PingContext.Provider>;
+}
+
+export function usePing(): PingContextValue {
+  const context = useContext(PingContext);
+  if (!context) throw new Error('usePing must be used within PingProvider');
+  return context;
+}
