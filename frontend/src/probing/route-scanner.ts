@@ -68,9 +68,9 @@ export class RouteScanner {
 
   getSnapshot = (): RouteScanSnapshot => this.snapshot;
 
-  /** A "probe-result" event; only the current scan's count. */
+  /** A "probe-result" event; only the current scan's count, and before the first scan none does. */
   receive = (result: ProbeResult): void => {
-    if (result.scanId === this.currentScanId) this.store([result]);
+    if (this.currentScanId !== null && result.scanId === this.currentScanId) this.store([result]);
   };
 
   scan = async (targets: readonly RouteScanTarget[]): Promise<void> => {
