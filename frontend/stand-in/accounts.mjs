@@ -1,7 +1,9 @@
 // Customers, one-time-code challenges and tokens. Refresh tokens rotate: each
 // is good for one refresh; presenting a used one again ends its whole family
 // (every token descended from the same sign-in), as a stolen token would.
+// Tokens are looked up by their digest and passwords kept only as hashes.
 import { randomBytes, randomUUID } from 'node:crypto';
+import { hashPassword, passwordMatches, tokenDigest } from './secrets.mjs';
 import { ServiceError, invalid } from './service-error.mjs';
 
 export const demoAccount = { mobile: '09120000000', password: 'demo-password', name: 'Demo customer' };
@@ -12,22 +14,69 @@ const challengeTtlS = 300;
 const maxCodeAttempts = 5;
 const token = () => randomBytes(32).toString('base64url');
 
+const list = (value) => (Array.isArray(value) ? value : []);
+
 export class Accounts {
-  constructor({ accessTtlS = 3600 } = {}) {
+  /** `saved`: what `toJSON` gave before a restart; challenges are not kept, a new code is easily asked for. */
+  constructor({ accessTtlS = 3600, saved } = {}) {
     this.accessTtlS = accessTtlS;
-    this.users = new Map();
+    this.users = new Map(); // mobile -> user
     this.challenges = new Map();
-    this.accessTokens = new Map();
-    this.refreshTokens = new Map();
+    this.accessTokens = new Map(); // token digest -> grant
+    this.refreshTokens = new Map(); // token digest -> grant
     this.revokedFamilies = new Set();
     this.nextUserId = 1;
-    this.add(demoAccount.mobile, demoAccount.password, demoAccount.name);
+    if (saved) this.restore(saved);
+    if (!this.users.has(demoAccount.mobile)) this.add(demoAccount.mobile, demoAccount.password, demoAccount.name);
   }
 
+  restore(saved) {
+    for (const user of list(saved.users)) {
+      const defaults = { name: null, passwordHash: null, status: 'active', created_at: new Date().toISOString() };
+      if (Number.isInteger(user?.id) && typeof user.mobile === 'string') this.users.set(user.mobile, { ...defaults, ...user });
+    }
+    const byId = new Map([...this.users.values()].map((user) => [user.id, user]));
+    this.nextUserId = Math.max(1, ...[...byId.keys()].map((id) => id + 1));
+    const grants = (entries, target) => {
+      for (const [digest, { user, ...grant }] of list(entries)) {
+        if (byId.has(user)) target.set(digest, { ...grant, user: byId.get(user) });
+      }
+    };
+    grants(saved.accessTokens, this.accessTokens);
+    grants(saved.refreshTokens, this.refreshTokens);
+    this.revokedFamilies = new Set(list(saved.revokedFamilies));
+  }
+
+  toJSON() {
+    const grants = (map) => [...map].map(([digest, grant]) => [digest, { ...grant, user: grant.user.id }]);
+    return {
+      users: [...this.users.values()],
+      accessTokens: grants(this.accessTokens),
+      refreshTokens: grants(this.refreshTokens),
+      revokedFamilies: [...this.revokedFamilies],
+    };
+  }
+
+  /** `password` null: an account signed in by one-time codes only. */
   add(mobile, password, name = null) {
-    const user = { id: this.nextUserId++, mobile, name, password, status: 'active', created_at: new Date().toISOString() };
+    const user = {
+      id: this.nextUserId++,
+      mobile,
+      name,
+      passwordHash: password === null ? null : hashPassword(password),
+      status: 'active',
+      created_at: new Date().toISOString(),
+    };
     this.users.set(mobile, user);
     return user;
+  }
+
+  setPassword(user, password) {
+    user.passwordHash = hashPassword(password);
+  }
+
+  passwordMatches(user, password) {
+    return passwordMatches(password, user.passwordHash);
   }
 
   publicUser(user) {
@@ -38,15 +87,15 @@ export class Accounts {
   issue(user, family = randomUUID(), generation = 1) {
     const access = token();
     const refresh = token();
-    this.accessTokens.set(access, { user, family, generation, expiresAt: Date.now() + this.accessTtlS * 1000 });
-    this.refreshTokens.set(refresh, { user, family, generation, used: false });
+    this.accessTokens.set(tokenDigest(access), { user, family, generation, expiresAt: Date.now() + this.accessTtlS * 1000 });
+    this.refreshTokens.set(tokenDigest(refresh), { user, family, generation, used: false });
     return { access_token: access, refresh_token: refresh, token_type: 'Bearer', expires_in: this.accessTtlS, user: this.publicUser(user) };
   }
 
   /** Who a bearer token belongs to; throws the service's 401. */
   authenticate(bearer) {
     if (!bearer) throw new ServiceError(401, 'AUTH_TOKEN_MISSING', 'Sign in first.');
-    const grant = this.accessTokens.get(bearer);
+    const grant = this.accessTokens.get(tokenDigest(bearer));
     if (!grant || this.revokedFamilies.has(grant.family)) {
       throw new ServiceError(401, 'AUTH_TOKEN_INVALID', 'The token is not valid.');
     }
@@ -55,7 +104,7 @@ export class Accounts {
   }
 
   rotate(refresh) {
-    const grant = typeof refresh === 'string' ? this.refreshTokens.get(refresh) : undefined;
+    const grant = typeof refresh === 'string' ? this.refreshTokens.get(tokenDigest(refresh)) : undefined;
     if (!grant || this.revokedFamilies.has(grant.family)) {
       throw new ServiceError(401, 'AUTH_TOKEN_INVALID', 'The refresh token is not valid.');
     }

@@ -25,6 +25,31 @@ export interface StandInFault {
   times?: number;
 }
 
+/** One tunnel of the demo WireGuard connection; with `publicKey`, a real peer that accepts the client key and address. */
+export interface StandInWireGuardPeer {
+  name: string;
+  type: 'direct' | 'relay';
+  host: string;
+  port: number;
+  transport?: string;
+  description?: string;
+  publicKey?: string;
+  clientPrivateKey?: string;
+  clientAddress?: string;
+}
+
+export interface StandInTestReport {
+  service: number;
+  connection: number;
+  tunnel_id: string;
+  result: 'ok' | 'dns_fail' | 'timeout';
+  handshake_ms: number | null;
+  rtt_ms: number | null;
+  dns_ms: number | null;
+  /** When it was received (ISO 8601). */
+  at: string;
+}
+
 export interface StandIn {
   baseUrls: string[];
   caFile: string;
@@ -34,6 +59,9 @@ export interface StandIn {
   clearFaults(): void;
   closeBase(index: number): Promise<void>;
   openBase(index: number): Promise<number>;
+  /** Every route test report received, oldest first. */
+  testReports(): StandInTestReport[];
+  /** Closes the ports and, with a data folder, writes the state a last time. */
   stop(): Promise<void>;
 }
 
@@ -43,6 +71,12 @@ export function startStandIn(options?: {
   accessTtlS?: number;
   closed?: number[];
   logFile?: string;
+  /** Keeps the state and the certificates here across restarts; without it all is fresh and in memory. */
+  dataDir?: string;
+  /** The tunnels of the demo WireGuard connection (201), ids 301, 302, … in order. */
+  wireGuardPeers?: StandInWireGuardPeer[];
+  /** Seconds a moved service waits before it may move again; default 60, 0 for none. */
+  transferCooldownS?: number;
 }): Promise<StandIn>;
 
 export const demoAccount: { mobile: string; password: string; name: string };

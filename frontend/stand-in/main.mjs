@@ -1,6 +1,16 @@
 // Runs the account-service stand-in until stopped:
 //   node stand-in/main.mjs [--ports A,B,C] [--log FILE] [--access-ttl SECONDS]
+//                          [--data DIR] [--wireguard-peers FILE] [--transfer-cooldown SECONDS]
+// --data DIR               keep accounts, sessions, customers' data and the
+//                          certificates in DIR across restarts (else all is fresh)
+// --wireguard-peers FILE   a JSON list of {name, type: "direct" | "relay", host,
+//                          port, transport?, description?, publicKey?,
+//                          clientPrivateKey?, clientAddress?}: the tunnels of the
+//                          demo WireGuard connection, ids 301, 302, … in order
+// --transfer-cooldown S    how long a moved service waits before it may move
+//                          again (default 60; 0: no wait)
 // Prints one JSON line when ready: {"baseUrls": [...], "caFile": "..."}.
+import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 import { startStandIn } from './server.mjs';
 import { demoAccount, demoCode } from './accounts.mjs';
@@ -10,14 +20,41 @@ const { values } = parseArgs({
     ports: { type: 'string', default: '0,0,0' },
     log: { type: 'string' },
     'access-ttl': { type: 'string' },
+    data: { type: 'string' },
+    'wireguard-peers': { type: 'string' },
+    'transfer-cooldown': { type: 'string' },
   },
 });
 
-const standIn = await startStandIn({
-  ports: values.ports.split(',').map(Number),
-  logFile: values.log,
-  accessTtlS: values['access-ttl'] ? Number(values['access-ttl']) : undefined,
-});
+// The parser's own message quotes the text, which holds private keys: it is not shown.
+function peersFrom(file) {
+  let text;
+  try {
+    text = readFileSync(file, 'utf8');
+  } catch (error) {
+    throw new Error(`--wireguard-peers ${file}: cannot be read (${error.code ?? error.message})`);
+  }
+  try {
+    return JSON.parse(text);
+  } catch {
+    throw new Error(`--wireguard-peers ${file}: not valid JSON`);
+  }
+}
+
+let standIn;
+try {
+  standIn = await startStandIn({
+    ports: values.ports.split(',').map(Number),
+    logFile: values.log,
+    accessTtlS: values['access-ttl'] ? Number(values['access-ttl']) : undefined,
+    dataDir: values.data,
+    wireGuardPeers: values['wireguard-peers'] ? peersFrom(values['wireguard-peers']) : undefined,
+    transferCooldownS: values['transfer-cooldown'] ? Number(values['transfer-cooldown']) : undefined,
+  });
+} catch (error) {
+  console.error(`account-service stand-in: ${error.message}`);
+  process.exit(1);
+}
 console.log(JSON.stringify({ baseUrls: standIn.baseUrls, caFile: standIn.caFile }));
 console.error(
   `account-service stand-in ready; demo account ${demoAccount.mobile} / ${demoAccount.password}, every one-time code ${demoCode}`,

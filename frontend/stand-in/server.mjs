@@ -1,15 +1,18 @@
 // The account-service stand-in: the service's endpoints over HTTPS on three
 // loopback ports (the three base addresses), with the answer envelope,
 // request ids, the checks of the program's headers, scripted faults and a log
-// of every request.
+// of every request. Given a data folder, it keeps its state and its
+// certificates there across restarts, as the real service keeps its data.
 import { appendFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:https';
 import { randomBytes } from 'node:crypto';
-import { Accounts, demoAccount } from './accounts.mjs';
-import { makeCertificates } from './certificates.mjs';
-import { CustomerData } from './customer-data.mjs';
+import { join } from 'node:path';
+import { keptCertificates, makeCertificates } from './certificates.mjs';
+import { DataFile } from './data-file.mjs';
 import { routes } from './routes.mjs';
 import { ServiceError, invalid } from './service-error.mjs';
+import { restoreState, snapshot } from './state.mjs';
+import { checkPeers, tunnelsOf } from './wireguard.mjs';
 
 const prefix = '/api/v2/app';
 const maxBody = 16 * 1024 * 1024;
@@ -85,22 +88,44 @@ async function readInput(kind, request, headers) {
 
 /**
  * Starts the stand-in. `ports`: three port numbers (0 = any free one);
- * `closed`: indexes of base addresses whose port is reserved but closed.
+ * `closed`: indexes of base addresses whose port is reserved but closed;
+ * `dataDir`: where the state and certificates are kept (none: fresh, in memory);
+ * `wireGuardPeers`: the tunnels of the demo WireGuard connection;
+ * `transferCooldownS`: how long a moved service must wait before moving again.
  */
-export async function startStandIn({ ports = [0, 0, 0], host = '127.0.0.1', accessTtlS, closed = [], logFile } = {}) {
-  const certificates = makeCertificates();
-  const accounts = new Accounts({ accessTtlS });
-  const customers = new Map();
+export async function startStandIn({
+  ports = [0, 0, 0],
+  host = '127.0.0.1',
+  accessTtlS,
+  closed = [],
+  logFile,
+  dataDir,
+  wireGuardPeers,
+  transferCooldownS = 60,
+} = {}) {
+  if (!(transferCooldownS >= 0)) throw new Error('transferCooldownS must be a number of seconds, 0 or more');
+  const tunnels = tunnelsOf(wireGuardPeers === undefined ? undefined : checkPeers(wireGuardPeers));
+  const dataFile = dataDir === undefined ? null : new DataFile(dataDir);
+  const certificates = dataFile ? keptCertificates(join(dataDir, 'tls')) : makeCertificates();
+  const restore = (saved) => restoreState(saved, { accessTtlS, tunnels });
+  const state = dataFile ? dataFile.load(restore) : restore(null);
+  const { accounts, customers } = state;
+  const settings = { transferCooldownS };
   const requests = [];
   let faults = [];
   let counter = 0;
   const servers = [];
   const sockets = ports.map(() => new Set());
 
-  const customerOf = (user) => {
-    if (!customers.has(user.id)) customers.set(user.id, new CustomerData(user.mobile === demoAccount.mobile));
-    return customers.get(user.id);
-  };
+  // Written before the answer leaves, so that what a client was told survives a crash.
+  function persist() {
+    if (!dataFile) return;
+    try {
+      dataFile.save(snapshot(state));
+    } catch (error) {
+      console.error(`stand-in: cannot write ${dataFile.path}: ${error.message}`);
+    }
+  }
 
   function takeFault(base, method, path) {
     const fault = faults.find(
@@ -176,42 +201,51 @@ export async function startStandIn({ ports = [0, 0, 0], host = '127.0.0.1', acce
       return;
     }
 
+    const customersKnown = customers.size;
+    let outcome;
     try {
-      const found = url.pathname.startsWith(prefix) ? findRoute(request.method, path) : null;
-      if (!found) throw new ServiceError(404, 'NOT_FOUND', 'Not found.');
-      checkHeaders(headers);
-      const { route, params } = found;
-      const bearer = /^Bearer (.+)$/.exec(headers.authorization ?? '')?.[1];
-      let grant = null;
-      if (route.auth) {
-        grant = accounts.authenticate(bearer);
-        entry.auth = { user: grant.user.mobile, family: grant.family, generation: grant.generation };
-      } else if (headers.authorization !== undefined) {
-        throw invalid('no Authorization header is expected here', { header: 'Authorization' });
-      }
-      const input = await readInput(route.body, request, headers);
-      const ctx = {
-        ...input,
-        params,
-        query: url.searchParams,
-        headers,
-        grant,
-        accounts,
-        customers,
-        customer: grant ? customerOf(grant.user) : null,
-        base: `https://${host}:${servers[base].address().port}${prefix}`,
-      };
-      const result = await route.handler(ctx);
-      if (result?.file) {
-        finish(entry, response, 200, { 'Content-Type': result.file.contentType }, result.file.bytes);
-      } else if (result?.withMeta) {
-        answerJson(entry, response, 200, { success: true, data: result.data, meta: { request_id: entry.requestId, ...result.meta } });
-      } else {
-        answerJson(entry, response, 200, { success: true, data: result, meta: { request_id: entry.requestId } });
-      }
+      outcome = { result: await run(base, request, url, path, entry) };
     } catch (error) {
-      answerError(entry, response, error);
+      outcome = { error };
     }
+    // Only requests that may change something are written, and a GET that met a customer for the first time.
+    if (request.method !== 'GET' || customers.size !== customersKnown) persist();
+    const { result, error } = outcome;
+    if (error) answerError(entry, response, error);
+    else if (result?.file) finish(entry, response, 200, { 'Content-Type': result.file.contentType }, result.file.bytes);
+    else if (result?.withMeta) {
+      answerJson(entry, response, 200, { success: true, data: result.data, meta: { request_id: entry.requestId, ...result.meta } });
+    } else answerJson(entry, response, 200, { success: true, data: result, meta: { request_id: entry.requestId } });
+  }
+
+  /** The route's result for the request, after the checks of its headers and bearer token. */
+  async function run(base, request, url, path, entry) {
+    const headers = request.headers;
+    const found = url.pathname.startsWith(prefix) ? findRoute(request.method, path) : null;
+    if (!found) throw new ServiceError(404, 'NOT_FOUND', 'Not found.');
+    checkHeaders(headers);
+    const { route, params } = found;
+    const bearer = /^Bearer (.+)$/.exec(headers.authorization ?? '')?.[1];
+    let grant = null;
+    if (route.auth) {
+      grant = accounts.authenticate(bearer);
+      entry.auth = { user: grant.user.mobile, family: grant.family, generation: grant.generation };
+    } else if (headers.authorization !== undefined) {
+      throw invalid('no Authorization header is expected here', { header: 'Authorization' });
+    }
+    const input = await readInput(route.body, request, headers);
+    return route.handler({
+      ...input,
+      params,
+      query: url.searchParams,
+      headers,
+      grant,
+      accounts,
+      customers,
+      customer: grant ? state.customerOf(grant.user) : null,
+      settings,
+      base: `https://${host}:${servers[base].address().port}${prefix}`,
+    });
   }
 
   function listen(index, port) {
@@ -267,9 +301,16 @@ export async function startStandIn({ ports = [0, 0, 0], host = '127.0.0.1', acce
     /** Closes the port of a base address: connections to it are refused. */
     closeBase: close,
     openBase: (index) => listen(index, bound[index]),
+    /** Every route test report received, oldest first, of all customers. */
+    testReports() {
+      return [...customers.values()]
+        .flatMap((customer) => customer.testReports.map((report) => ({ ...report })))
+        .sort((a, b) => a.at.localeCompare(b.at));
+    },
     async stop() {
       await Promise.all(servers.map((_, index) => close(index)));
-      rmSync(certificates.folder, { recursive: true, force: true });
+      persist();
+      if (!dataFile) rmSync(certificates.folder, { recursive: true, force: true });
     },
   };
 }

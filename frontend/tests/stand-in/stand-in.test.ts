@@ -1,75 +1,21 @@
 // @vitest-environment node
 import { randomUUID } from 'node:crypto';
-import { readFileSync } from 'node:fs';
-import { request } from 'node:https';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { demoAccount, demoCode, startStandIn, type StandIn } from '../../stand-in/index.mjs';
+import { clientOf } from './client';
 
 let standIn: StandIn;
-let ca: Buffer;
+let client: ReturnType<typeof clientOf>;
 const deviceId = randomUUID();
 
 beforeAll(async () => {
   standIn = await startStandIn();
-  ca = readFileSync(standIn.caFile);
+  client = clientOf(standIn, deviceId);
 }, 30_000);
 afterAll(() => standIn?.stop());
 
-interface Answer {
-  status: number;
-  headers: Record<string, string | string[] | undefined>;
-  json: any;
-}
-
-const program = () => ({ 'X-App-Platform': 'windows', 'X-App-Version': '1.2.6', 'X-Device-Id': deviceId, Accept: 'application/json' });
-
-function call(
-  method: string,
-  path: string,
-  options: { body?: unknown; token?: string; headers?: Record<string, string>; base?: number; timeoutMs?: number } = {},
-): Promise<Answer> {
-  const headers: Record<string, string> = { ...program(), ...options.headers };
-  let payload: Buffer | undefined;
-  if (options.body !== undefined) {
-    payload = Buffer.from(JSON.stringify(options.body));
-    headers['Content-Type'] ??= 'application/json';
-  }
-  if (options.token) headers.Authorization = `Bearer ${options.token}`;
-  return new Promise((resolve, reject) => {
-    const req = request(
-      `${standIn.baseUrls[options.base ?? 0]}${path}`,
-      { method, headers, ca, timeout: options.timeoutMs ?? 5000 },
-      (res) => {
-        const chunks: Buffer[] = [];
-        res.on('data', (c) => chunks.push(c));
-        res.on('end', () => {
-          const text = Buffer.concat(chunks).toString();
-          let json: unknown;
-          try {
-            json = JSON.parse(text);
-          } catch {
-            json = text;
-          }
-          resolve({ status: res.statusCode!, headers: res.headers, json });
-        });
-      },
-    );
-    req.on('timeout', () => req.destroy(new Error('timed out')));
-    req.on('error', reject);
-    req.end(payload);
-  });
-}
-
-const signInFields = { device_id: deviceId, platform: 'windows', app_version: '1.2.6' };
-
-async function signIn() {
-  const answer = await call('POST', '/auth/login', {
-    body: { mobile: demoAccount.mobile, password: demoAccount.password, ...signInFields },
-  });
-  expect(answer.status).toBe(200);
-  return answer.json.data as { access_token: string; refresh_token: string; expires_in: number };
-}
-
+const call: ReturnType<typeof clientOf>['call'] = (...args) => client.call(...args);
+const signIn = () => client.signIn();
 describe('the stand-in account service', () => {
   it('answers in the envelope with a request id in the meta and the header', async () => {
     const answer = await call('GET', '/init');
@@ -92,21 +38,21 @@ describe('the stand-in account service', () => {
   it('signs the demo customer in with a password and with a one-time code', async () => {
     const tokens = await signIn();
     expect(tokens.expires_in).toBe(3600);
-    const challenge = await call('POST', '/auth/login', { body: { mobile: demoAccount.mobile, ...signInFields } });
+    const challenge = await call('POST', '/auth/login', { body: { mobile: demoAccount.mobile, ...client.signInFields } });
     expect(challenge.json.data).toMatchObject({ otp_required: true, password_set: true, otp_length: 6 });
     const wrong = await call('POST', '/auth/otp/verify', {
-      body: { login_challenge: challenge.json.data.login_challenge, code: '000000', ...signInFields },
+      body: { login_challenge: challenge.json.data.login_challenge, code: '000000', ...client.signInFields },
     });
     expect(wrong.json.error.code).toBe('AUTH_OTP_INVALID');
     const verified = await call('POST', '/auth/otp/verify', {
-      body: { login_challenge: challenge.json.data.login_challenge, code: demoCode, ...signInFields },
+      body: { login_challenge: challenge.json.data.login_challenge, code: demoCode, ...client.signInFields },
     });
     expect(verified.json.data.access_token).toEqual(expect.any(String));
   });
 
   it('checks the sign-in fields against the headers', async () => {
     const answer = await call('POST', '/auth/login', {
-      body: { mobile: demoAccount.mobile, password: 'x', ...signInFields, device_id: randomUUID() },
+      body: { mobile: demoAccount.mobile, password: 'x', ...client.signInFields, device_id: randomUUID() },
     });
     expect(answer.json.error).toMatchObject({ code: 'VALIDATION_FAILED', details: { field: 'device_id' } });
   });
@@ -159,25 +105,7 @@ describe('the stand-in account service', () => {
     const form = new FormData();
     form.append('comment', 'Here it is');
     form.append('image', new Blob([new Uint8Array([1, 2, 3])], { type: 'image/png' }), 'speed.png');
-    const encoded = new Response(form);
-    const body = Buffer.from(await encoded.arrayBuffer());
-    const answer = await new Promise<Answer>((resolve, reject) => {
-      const req = request(
-        `${standIn.baseUrls[1]}/tickets/401/comments`,
-        {
-          method: 'POST',
-          ca,
-          headers: { ...program(), Authorization: `Bearer ${token}`, 'Content-Type': encoded.headers.get('content-type')! },
-        },
-        (res) => {
-          let text = '';
-          res.on('data', (c) => (text += c));
-          res.on('end', () => resolve({ status: res.statusCode!, headers: res.headers, json: JSON.parse(text) }));
-        },
-      );
-      req.on('error', reject);
-      req.end(body);
-    });
+    const answer = await call('POST', '/tickets/401/comments', { form, token, base: 1 });
     expect(answer.status).toBe(200);
     const attachment = answer.json.data.comments.at(-1).attachment_url as string;
     expect(attachment.startsWith(standIn.baseUrls[1])).toBe(true);
