@@ -1,5 +1,5 @@
 import { ShieldCheckIcon, ShieldOffIcon } from 'lucide-react';
-import { lazy, Suspense, type ReactNode } from 'react';
+import { lazy, Suspense, useState, type ReactNode } from 'react';
 import { errorMessageKey, useInitQuery } from '../api';
 import { Button, Spinner } from '../components/ui';
 import { useConnection, useSdk } from '../connection';
@@ -7,11 +7,12 @@ import { useFormatters, useI18n } from '../i18n';
 import { openExternal } from '../layout/links';
 import { useNavigation } from '../navigation';
 import { isConnectionUsable, useRouteSelection, type Connection, type Service } from '../routes';
+import { NodePicker, RelayPicker, ServicePicker, TransferDialog } from '../servers';
 import { ConnectButton } from './ConnectButton';
 import { useElapsed } from './elapsed';
 import { buyLink, homeView, renewLink } from './home-view';
 import { planDetail, planName } from './plan';
-import { RouteButtons } from './RouteButtons';
+import { RouteButtons, type RouteDialog } from './RouteButtons';
 import { SplitSummaryCard } from './SplitSummaryCard';
 
 const ConnectionStats = lazy(() => import('./stats/ConnectionStats'));
@@ -43,6 +44,10 @@ export function HomeScreen() {
   const sdk = useSdk();
   const init = useInitQuery();
   const elapsed = useElapsed(controller.status === 'connected' ? controller.connectedSince : null);
+  const [dialog, setDialog] = useState<RouteDialog | null>(null);
+  const closeDialog = (open: boolean) => {
+    if (!open) setDialog(null);
+  };
   const { services, service, connection, tunnel, node, nodes } = selection;
 
   // A connection that is up or under way keeps its button whatever became of
@@ -150,8 +155,7 @@ export function HomeScreen() {
         locked={locked}
         nodesLoading={nodes.isLoading}
         serviceActive={service?.status === 'active'}
-        // The pickers and the transfer dialog belong to the servers screen, which mounts them here once written.
-        onPick={() => {}}
+        onPick={setDialog}
       />
 
       {view.connected ? (
@@ -176,6 +180,12 @@ export function HomeScreen() {
           {t('home.buy')}
         </Button>
       </div>
+
+      {/* Mounted only while open, so each opening starts afresh: pickers measure again, a transfer gets new keys. */}
+      {dialog === 'service' && <ServicePicker open onOpenChange={closeDialog} />}
+      {dialog === 'relay' && <RelayPicker open onOpenChange={closeDialog} />}
+      {dialog === 'node' && <NodePicker open onOpenChange={closeDialog} />}
+      {dialog === 'transfer' && <TransferDialog open onOpenChange={closeDialog} />}
     </div>
   );
 }

@@ -43,6 +43,9 @@ function RouteButton({ label, value, disabled, onClick, lead, icon, testId }: Ro
   );
 }
 
+/** The dialogs the route buttons open. */
+export type RouteDialog = 'service' | 'relay' | 'node' | 'transfer';
+
 export interface RouteButtonsProps {
   place: string | null;
   flagCode: string | null | undefined;
@@ -52,7 +55,7 @@ export interface RouteButtonsProps {
   locked: boolean;
   nodesLoading: boolean;
   serviceActive: boolean;
-  onPick(picker: 'service' | 'relay' | 'node' | 'transfer'): void;
+  onPick(dialog: RouteDialog): void;
 }
 
 export function RouteButtons(props: RouteButtonsProps) {

@@ -1,10 +1,11 @@
 import type { ComponentType } from 'react';
 import { HomeScreen } from '../home';
+import { ServersScreen } from '../servers';
 import { useNavigation } from './NavigationProvider';
 import { navItems, type ViewId } from './views';
 
 // A view whose screen has not been written yet shows an empty content area.
-const screens: Partial<Record<ViewId, ComponentType>> = { connection: HomeScreen };
+const screens: Partial<Record<ViewId, ComponentType>> = { connection: HomeScreen, servers: ServersScreen };
 
 const fallback: ViewId = 'connection';
 

@@ -1,0 +1,26 @@
+import type { Formatters, I18n } from '../i18n';
+import type { ProbeResult } from '../probing';
+import { probeStatusLabel } from './probe-status';
+import type { Tone } from './tones';
+
+export interface ProbeLines {
+  /** The round trip, else the status label. */
+  main: string;
+  tone: Tone;
+  /** The status (when the round trip took the main line), the handshake and the loss. */
+  detail: string;
+}
+
+type Texts = Pick<I18n, 't'>;
+type Format = Pick<Formatters, 'ms' | 'percent'>;
+
+/** What the servers screen shows of a tunnel's latest probe result. */
+export function probeLines(result: ProbeResult, { t }: Texts, format: Format): ProbeLines {
+  const label = probeStatusLabel(result.status);
+  const status = t(label.key);
+  const roundTrip = result.rttMs != null;
+  let detail = roundTrip ? `${status} · ` : '';
+  if (result.handshakeMs != null) detail += t('probe.handshake', { ms: format.ms(result.handshakeMs) });
+  if (result.loss != null) detail += ` · ${t('servers.loss', { percent: format.percent(result.loss) })}`;
+  return { main: roundTrip ? format.ms(result.rttMs) : status, tone: label.tone, detail };
+}
