@@ -22,16 +22,19 @@ export function SideNavigation() {
       </div>
       {navItems.map(({ id, labelKey, icon: Icon }) => {
         const current = id === view;
+        const label = t(labelKey);
         return (
+          // The label is cut short when it does not fit; the tooltip shows it whole.
           <Button
             key={id}
             variant={current ? 'secondary' : 'ghost'}
             aria-current={current ? 'page' : undefined}
+            title={label}
             className="w-full justify-start"
             onClick={() => go(id)}
           >
             <Icon aria-hidden="true" />
-            <span className="min-w-0 flex-1 truncate text-start">{t(labelKey)}</span>
+            <span className="min-w-0 flex-1 truncate text-start">{label}</span>
             {id === 'tickets' && openTickets !== undefined && openTickets !== 0 && (
               <Badge data-testid="open-tickets" className="h-5 min-w-5 px-1.5">
                 {n(openTickets)}
