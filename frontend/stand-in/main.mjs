@@ -7,8 +7,8 @@
 //                          port, transport?, description?, publicKey?,
 //                          clientPrivateKey?, clientAddress?}: the tunnels of the
 //                          demo WireGuard connection, ids 301, 302, … in order
-// --transfer-cooldown S    how long a moved service waits before it may move
-//                          again (default 60; 0: no wait)
+// --transfer-cooldown S    seconds a moved service waits before it may move
+//                          again (default 60, a wait one can watch run out; 0: none)
 // Prints one JSON line when ready: {"baseUrls": [...], "caFile": "..."}.
 import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';

@@ -91,7 +91,9 @@ async function readInput(kind, request, headers) {
  * `closed`: indexes of base addresses whose port is reserved but closed;
  * `dataDir`: where the state and certificates are kept (none: fresh, in memory);
  * `wireGuardPeers`: the tunnels of the demo WireGuard connection;
- * `transferCooldownS`: how long a moved service must wait before moving again.
+ * `transferCooldownS`: how long a moved service must wait before moving again;
+ * a minute by default, long enough to see the cooldown in the transfer dialog
+ * and short enough not to hold up whoever tries the next move by hand.
  */
 export async function startStandIn({
   ports = [0, 0, 0],
@@ -105,7 +107,7 @@ export async function startStandIn({
 } = {}) {
   if (!(transferCooldownS >= 0)) throw new Error('transferCooldownS must be a number of seconds, 0 or more');
   const tunnels = tunnelsOf(wireGuardPeers === undefined ? undefined : checkPeers(wireGuardPeers));
-  const dataFile = dataDir === undefined ? null : new DataFile(dataDir);
+  const dataFile = dataDir ? new DataFile(dataDir) : null;
   const certificates = dataFile ? keptCertificates(join(dataDir, 'tls')) : makeCertificates();
   const restore = (saved) => restoreState(saved, { accessTtlS, tunnels });
   const state = dataFile ? dataFile.load(restore) : restore(null);
