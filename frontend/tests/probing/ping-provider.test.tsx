@@ -1,5 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { AppProviders } from '../../src/components/AppProviders';
 import { usePing } from '../../src/probing';
 import { browserShell } from '../../src/shell/browser';
 import { deferred } from '../connection/harness';
@@ -11,6 +12,11 @@ describe('PingProvider', () => {
   it('is required by usePing', () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     expect(() => renderHook(() => usePing())).toThrow('usePing must be used within PingProvider');
+  });
+
+  it('is part of the page, with no results and no scan at first', () => {
+    const { result } = renderHook(() => usePing(), { wrapper: AppProviders });
+    expect(result.current).toMatchObject({ results: {}, scanning: false });
   });
 
   it('undoes a subscription that completes after it has unmounted', async () => {
