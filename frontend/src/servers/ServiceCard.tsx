@@ -30,7 +30,9 @@ export function ServiceCard({ service, selected, onChoose }: ServiceCardProps) {
       <span className="flex items-center gap-2">
         <CountryFlag code={location?.country_code} className="h-5" />
         <span className="flex min-w-0 flex-1 flex-col">
-          <span className="truncate text-sm font-semibold">{location?.country_name || service.title}</span>
+          <span data-testid="service-place" className="truncate text-sm font-semibold">
+            {location?.country_name || service.title}
+          </span>
           {location?.name && <span className="truncate text-xs text-muted-foreground">{location.name}</span>}
         </span>
         {service.status !== 'active' && (
