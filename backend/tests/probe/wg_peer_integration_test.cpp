@@ -33,11 +33,12 @@ std::string run_command(const std::string& command) {
   return out;
 }
 
-fs::path rig_script() {
-  if (const char* given = std::getenv("HALVICOR_WG_PEER")) return given;
-  // The shared tools folder lies beside the repository.
-  return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path() /
-         "shared/tools/wg-peer.sh";
+// The peer rig lives in the repository (backend/testing/wg-peer); CMake passes its path.
+fs::path rig_script() { return HALVICOR_WG_PEER_RIG; }
+
+// One command of the rig, its output and errors together.
+std::string run_rig(const std::string& arguments) {
+  return run_command("bash '" + rig_script().string() + "' " + arguments + " 2>&1");
 }
 
 unsigned short free_udp_port() {
@@ -58,11 +59,10 @@ struct Rig {
       return;
     }
     if (!fs::exists(rig_script())) {
-      failure = "peer rig script not found at " + rig_script().string() + " (set HALVICOR_WG_PEER)";
+      failure = "peer rig script not found at " + rig_script().string();
       return;
     }
-    std::string out = run_command("bash " + rig_script().string() + " up --mode loopback --name " + name + " --port " +
-                                  std::to_string(free_udp_port()) + " 2>&1");
+    std::string out = run_rig("up --mode loopback --name " + name + " --port " + std::to_string(free_udp_port()));
     std::regex line(R"(^([A-Z_]+)=(.*)$)");
     std::istringstream lines(out);
     for (std::string l; std::getline(lines, l);) {
@@ -72,7 +72,7 @@ struct Rig {
     if (!info.contains("ENDPOINT") || !info.contains("CLIENT_PRIVATE_KEY")) failure = "the peer did not start:\n" + out;
   }
   ~Rig() {
-    if (geteuid() == 0) run_command("bash " + rig_script().string() + " down --name " + name + " 2>&1");
+    if (geteuid() == 0) run_rig("down --name " + name);
   }
 
   // A further client of the peer with its own key and tunnel address 10.77.0.{host}: a standard peer
@@ -84,7 +84,9 @@ struct Rig {
   Client add_client(int host) const {
     testing::TestKeys keys;
     Client client{testing::base64(keys.private_key.view()), "10.77.0." + std::to_string(host) + "/32"};
-    run_command("wg set wg-" + name + " peer " + testing::base64(keys.public_key) + " allowed-ips " + client.address);
+    std::string out = run_rig("add-client --name " + name + " --client-pubkey " + testing::base64(keys.public_key) +
+                              " --client-addr " + client.address);
+    EXPECT_EQ(out, "") << "client " << client.address << " not added";
     return client;
   }
 
@@ -207,7 +209,7 @@ TEST_F(WgPeerTest, BenchmarkThirtyTargets) {
   std::sort(echoes.begin(), echoes.end());
   // Ten rounds of three, each at least four 50 ms gaps between its echo requests.
   const double floor_ms = 10 * 4 * 50.0;
-  std::string ping = run_command("bash " + rig_script().string() + " selftest --name " + rig->name + " 2>&1");
+  std::string ping = run_rig("selftest --name " + rig->name);
   std::smatch m;
   std::string ping_avg = std::regex_search(ping, m, std::regex(R"(= [0-9.]+/([0-9.]+)/)")) ? m[1].str() : "n/a";
   std::printf(
