@@ -13,7 +13,7 @@ export function ChoiceButton({ selected, className, ...props }: ChoiceButtonProp
       aria-pressed={selected}
       className={cn(
         'flex w-full items-center gap-3 rounded-lg border border-border bg-card px-3 py-2 text-start transition-colors hover:bg-accent',
-        selected && 'border-primary bg-accent ring-1 ring-primary',
+        selected && 'border-primary ring-1 ring-primary',
         className,
       )}
       {...props}

@@ -10,6 +10,7 @@ import { RouteBadge } from './RouteBadge';
 import { scanTargets } from './scan-targets';
 import { toneClass } from './tones';
 import type { OpenState } from './open-state';
+import { LeftToRight } from './LeftToRight';
 
 function RelayResult({ result }: { result: ProbeResult }) {
   const { t } = useI18n();
@@ -67,7 +68,9 @@ export function RelayPicker({ open, onOpenChange }: OpenState) {
             {tunnel.description ? (
               <span className="truncate text-xs text-muted-foreground">{tunnel.description}</span>
             ) : (
-              <span dir="ltr" className="truncate text-start text-xs text-muted-foreground">{`${tunnel.host}:${tunnel.port}`}</span>
+              <span className="truncate text-xs text-muted-foreground">
+                <LeftToRight>{`${tunnel.host}:${tunnel.port}`}</LeftToRight>
+              </span>
             )}
           </span>
           {result && <RelayResult result={result} />}

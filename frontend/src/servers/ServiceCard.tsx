@@ -4,6 +4,7 @@ import { useFormatters, useI18n } from '../i18n';
 import type { Service } from '../routes';
 import { ChoiceButton } from './ChoiceButton';
 import { serviceCells, usageBar } from './service-cells';
+import { LeftToRight } from './LeftToRight';
 
 export interface ServiceCardProps {
   service: Service;
@@ -45,8 +46,8 @@ export function ServiceCard({ service, selected, onChoose }: ServiceCardProps) {
             <span className="text-[0.7rem] text-muted-foreground">{cell.label}</span>
             <span className="truncate text-sm font-medium">{cell.value}</span>
             {cell.hint && (
-              <span dir="ltr" className="truncate text-start text-[0.7rem] text-muted-foreground">
-                {cell.hint}
+              <span className="truncate text-[0.7rem] text-muted-foreground">
+                {cell.leftToRight ? <LeftToRight>{cell.hint}</LeftToRight> : cell.hint}
               </span>
             )}
           </span>

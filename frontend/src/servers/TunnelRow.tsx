@@ -5,6 +5,7 @@ import type { ProbeResult } from '../probing';
 import type { Tunnel } from '../routes';
 import { ProbeResultView } from './ProbeResultView';
 import { RouteBadge } from './RouteBadge';
+import { LeftToRight } from './LeftToRight';
 
 export interface TunnelRowProps {
   tunnel: Tunnel;
@@ -23,8 +24,8 @@ export function TunnelRow({ tunnel, result, selected, onUse }: TunnelRowProps) {
           <span className="truncate text-sm font-medium">{tunnel.name}</span>
           <RouteBadge tunnel={tunnel} />
         </span>
-        <span dir="ltr" className="truncate text-start text-xs text-muted-foreground">
-          {`${tunnel.host}:${tunnel.port} · ${tunnel.transport}`}
+        <span className="truncate text-xs text-muted-foreground">
+          <LeftToRight>{`${tunnel.host}:${tunnel.port} · ${tunnel.transport}`}</LeftToRight>
         </span>
       </span>
       <ProbeResultView result={result} />

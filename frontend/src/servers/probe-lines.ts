@@ -14,13 +14,17 @@ export interface ProbeLines {
 type Texts = Pick<I18n, 't'>;
 type Format = Pick<Formatters, 'ms' | 'percent'>;
 
+// A value such as "21 ms" beside a Persian word would otherwise let the
+// number and its unit drift apart in right-to-left text.
+const isolated = (value: string) => `\u2068${value}\u2069`;
+
 /** What the servers screen shows of a tunnel's latest probe result. */
 export function probeLines(result: ProbeResult, { t }: Texts, format: Format): ProbeLines {
   const label = probeStatusLabel(result.status);
   const status = t(label.key);
   const roundTrip = result.rttMs != null;
   let detail = roundTrip ? `${status} · ` : '';
-  if (result.handshakeMs != null) detail += t('probe.handshake', { ms: format.ms(result.handshakeMs) });
-  if (result.loss != null) detail += ` · ${t('servers.loss', { percent: format.percent(result.loss) })}`;
+  if (result.handshakeMs != null) detail += t('probe.handshake', { ms: isolated(format.ms(result.handshakeMs)) });
+  if (result.loss != null) detail += ` · ${t('servers.loss', { percent: isolated(format.percent(result.loss)) })}`;
   return { main: roundTrip ? format.ms(result.rttMs) : status, tone: label.tone, detail };
 }

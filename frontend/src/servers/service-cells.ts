@@ -5,6 +5,8 @@ export interface ServiceCell {
   label: string;
   value: string;
   hint: string | null;
+  /** Sizes joined by " / " keep their order in right-to-left text. */
+  leftToRight?: boolean;
 }
 
 export interface UsageBar {
@@ -46,6 +48,7 @@ export function serviceCells(service: Service, { t, n, d }: Texts, format: Pick<
     label: t(remaining ? 'stats.remaining' : 'stats.used'),
     value,
     hint: bar && traffic ? `${format.bytes(traffic.used_bytes)} / ${format.bytes(traffic.total_bytes)}` : null,
+    leftToRight: true,
   };
   return [plan, days, usage];
 }

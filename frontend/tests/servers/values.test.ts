@@ -26,6 +26,9 @@ const probe = (fields: Partial<ProbeResult>): ProbeResult => ({
   scanId: 's', key: '1:1', handshakeMs: null, dataMs: null, rttMs: null, loss: null, status: 'COMPLETE', ...fields,
 });
 
+/** The text as read, without the marks that keep each value in one piece in right-to-left text. */
+const plain = (lines: ReturnType<typeof probeLines>) => ({ ...lines, detail: lines.detail.replace(/[\u2068\u2069]/g, '') });
+
 describe('a tunnel probe result on the servers screen', () => {
   it.each([
     ['a full result', { rttMs: 42.4, handshakeMs: 30.2, loss: 0 }, '42 ms', 'green', 'Working · handshake 30 ms · 0% loss'],
@@ -36,15 +39,15 @@ describe('a tunnel probe result on the servers screen', () => {
     ['a failed set-up', { status: 'SETUP_FAILED' }, 'Failed', 'red', ''],
     ['a status the page does not know', { status: 'LOST' as ProbeResult['status'] }, 'Failed', 'red', ''],
   ] as const)('%s', (_, fields, main, tone, detail) => {
-    expect(probeLines(probe(fields), en, en.format)).toEqual({ main, tone, detail });
+    expect(plain(probeLines(probe(fields), en, en.format))).toEqual({ main, tone, detail });
   });
 
-  it('formats in the language of the page', () => {
+  it('keeps each figure in one piece inside right-to-left text', () => {
     const fa = textsOf('fa');
-    expect(probeLines(probe({ rttMs: 42, handshakeMs: 30 }), fa, fa.format)).toEqual({
-      main: '۴۲ ms', tone: 'green', detail: 'فعال · هندشیک ۳۰ ms',
-    });
+    expect(probeLines(probe({ rttMs: 42, handshakeMs: 30, loss: 0.25 }), fa, fa.format).detail)
+      .toBe('فعال · هندشیک \u2068۳۰ ms\u2069 · \u2068۲۵٪\u2069 پکت لاس');
   });
+
 });
 
 describe('scan targets', () => {
