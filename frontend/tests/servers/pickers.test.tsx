@@ -4,6 +4,7 @@ import type { ProbeResult } from '../../src/probing';
 import type { Connection, Service } from '../../src/routes';
 import { NodePicker, RelayPicker, ServicePicker } from '../../src/servers';
 import { setFakeHandler } from '../../src/shell/browser';
+import { failed } from '../api/fake-service';
 import { deferred } from '../connection/harness';
 import { other, service, subscription, wireGuard } from '../routes/route-records';
 import { renderServers, type World } from './render-servers';
@@ -37,6 +38,7 @@ describe('the service picker', () => {
   it.each<[string, World, string]>([
     ['a spinner while the services load', { route: hang(/^\/services$/) }, 'Loading'],
     ['a note when there is none', { services: [] }, 'You have no active service'],
+    ['the same note when the services cannot be fetched', { route: (r) => (r.path === '/services' ? failed(404, 'NOT_FOUND') : undefined) }, 'You have no active service'],
   ])('shows %s', async (_, world, text) => {
     await openPicker(ServicePicker, world);
     const picker = await screen.findByTestId('service-picker');
@@ -107,6 +109,7 @@ describe('the relay picker', () => {
     ['a spinner while the connections load', { ...withConnections([]), route: hang(/\/connections$/) }, 'Loading'],
     ['that there are no relays', withConnections([]), 'This service has no relays to choose from.'],
     ['that none of the configs can be used', withConnections([subscription(8), other(9)]), 'This service has no config this app can use.'],
+    ['no relays when the connections cannot be fetched', { ...withConnections([relays]), route: (r) => (r.path.endsWith('/connections') ? failed(404, 'SERVICE_NOT_FOUND') : undefined) }, 'This service has no relays to choose from.'],
   ])('shows %s', async (_, world, text) => {
     const calls = scriptProber({});
     await openPicker(RelayPicker, world);
@@ -183,6 +186,7 @@ describe('the node picker', () => {
   it.each<[string, World, string]>([
     ['a spinner while the servers load', world([], hang(/\/subscription$/)), 'Loading'],
     ['that there are none', world([]), 'This subscription has no servers to choose from.'],
+    ['none when the subscription cannot be fetched', world([entry('a', 'a.example')], (r) => (r.path.endsWith('/subscription') ? failed(404, 'CONNECTION_NOT_FOUND') : undefined)), 'This subscription has no servers to choose from.'],
   ])('shows %s', async (_, options, text) => {
     await openPicker(NodePicker, options);
     const picker = await screen.findByTestId('node-picker');
