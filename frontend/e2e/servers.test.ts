@@ -5,8 +5,8 @@ import { openSignedIn } from './support/sign-in';
 import { screenshots, useStandIn } from './support/stand-in';
 
 // The servers screen, the route pickers and the server transfer of the test
-// build, signed in to the stand-in; the prober, the proxy measurement and the
-// tunnel are the browser adapter's scripted back end.
+// build, signed in to the stand-in; the prober and the proxy measurement are
+// the browser adapter's scripted back end.
 const standIn = useStandIn();
 
 /**
