@@ -1,13 +1,9 @@
 #include "shell/run.hpp"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QProcess>
 #include <QWebChannel>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <memory>
 
 #include "app/config_startup.hpp"
@@ -26,23 +22,10 @@
 #include "shell/qt_app_handle.hpp"
 #include "shell/single_instance.hpp"
 #include "shell/web_page.hpp"
+#include "shell/web_profile.hpp"
 
 namespace halvicor::shell {
 namespace {
-
-// The web channel's client script ships inside Qt; it is put into the page at
-// document creation so that the page never loads it from anywhere.
-QWebEngineScript web_channel_script() {
-  QFile file(":/qtwebchannel/qwebchannel.js");
-  file.open(QIODevice::ReadOnly);
-  QWebEngineScript script;
-  script.setName("qwebchannel");
-  script.setSourceCode(QString::fromUtf8(file.readAll()));
-  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  script.setWorldId(QWebEngineScript::MainWorld);
-  script.setRunsOnSubFrames(false);
-  return script;
-}
 
 // Debug builds may load the page from the development server instead.
 QUrl page_url(const AppConfig& config) {
@@ -101,18 +84,19 @@ int run(int argc, char** argv) {
   auto app = std::make_shared<QtAppHandle>(main_thread_context);
   CommandContext ctx{*app, state, runtime};
 
-  auto* profile = QWebEngineProfile::defaultProfile();
+  const auto data_folder = platform::user_data_directory(config.identifier);
   AppSchemeHandler scheme_handler;
-  profile->installUrlSchemeHandler(kAppScheme, &scheme_handler);
-  profile->scripts()->insert(web_channel_script());
+  // Made before the window, so that the page inside the window is gone before
+  // its profile is.
+  const auto profile = make_web_profile(data_folder, scheme_handler);
 
   const QUrl url = page_url(config);
   MainWindow window(config.window);
-  auto* page = new WebPage(profile, origin_of(url), &window);
+  auto* page = new WebPage(profile.get(), origin_of(url), &window);
   window.view().setPage(page);
 
   Facilities facilities(config, window);
-  plugins::register_store_plugin(facilities.host(), platform::user_data_directory(config.identifier));
+  plugins::register_store_plugin(facilities.host(), data_folder);
   plugins::register_http_plugin(facilities.host(), ctx, config.permissions, plugins::default_http_options());
   app->set_window(&window);
   app->set_restart([&instance, &arguments] { restart_program(instance, arguments); });
