@@ -47,13 +47,22 @@ export function programEnv(display, tempDir, extra = {}) {
   };
 }
 
-// `env` adds to the program's environment; a function of the temporary folder may give it.
-export async function startProgram(display, { env = {} } = {}) {
+// A fresh per-user data home: what the program keeps for the user (the store
+// file, the web view's data) goes below it, never into the real home.
+export const newDataHome = () => mkdtempSync(join(tmpdir(), 'halvicor-e2e-data-'));
+
+// `env` adds to the program's environment; a function of the temporary folder
+// may give it. Each start has a data home of its own unless `dataHome` names
+// one, such as that of an earlier start to see what it kept.
+export async function startProgram(display, { env = {}, dataHome = newDataHome() } = {}) {
   const tempDir = mkdtempSync(join(tmpdir(), 'halvicor-e2e-'));
   const port = await freePort();
-  const extra = typeof env === 'function' ? env(tempDir) : env;
+  const extra = { XDG_DATA_HOME: dataHome, ...(typeof env === 'function' ? env(tempDir) : env) };
   const child = spawn(programPath, [], {
-    env: programEnv(display, tempDir, { ...extra, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` }),
+    env: programEnv(display, tempDir, {
+      ...extra,
+      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+    }),
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';
@@ -97,6 +106,7 @@ export async function startProgram(display, { env = {} } = {}) {
 
   return {
     tempDir,
+    dataHome: extra.XDG_DATA_HOME,
     page,
     pid: child.pid,
     exited,
