@@ -1,8 +1,9 @@
 // Moving a service to another of the provider's servers. A service moves at
 // most `maxChangesPerMonth` times in a calendar month (UTC) and not again
-// while the cooldown after its last move runs. The page sends a new
-// request_key with each attempt: a key seen before gets the first answer
-// again, success or refusal, and nothing moves a second time.
+// while the cooldown after its last move runs. The page reuses a request_key
+// when the user retries the same move: a key that already moved the service
+// gets that answer again and nothing moves a second time. A refusal is not
+// kept under its key, so the same retry succeeds once the reason has passed.
 import { requireText } from './accounts.mjs';
 import { findServer, locationOf, publicCountries } from './servers.mjs';
 import { ServiceError, invalid, notFound } from './service-error.mjs';
@@ -64,34 +65,23 @@ function move(customer, service, found, now) {
   customer.serverChanges.set(service.id, [...changesOf(customer, service), now.toISOString()]);
 }
 
-function answerOf(outcome) {
-  if (outcome.answer) return outcome.answer;
-  const { status, code, message, details } = outcome.error;
-  throw new ServiceError(status, code, message, details);
-}
-
 export function transfer(customer, service, body, { cooldownS, now = new Date() }) {
   const key = requireText(body, 'request_key');
   const target = body.target_server_id;
   if (!Number.isInteger(target) && !(typeof target === 'string' && target !== '')) {
     throw invalid('target_server_id is required', { field: 'target_server_id' });
   }
+  // Data folders of older stand-ins may hold refusals under their keys: those are checked afresh.
   const earlier = customer.transfers.get(key);
-  if (earlier) {
+  if (earlier?.answer) {
     if (earlier.service !== service.id || String(earlier.target) !== String(target)) {
       throw invalid('request_key was already used for another transfer', { field: 'request_key' });
     }
-    return answerOf(earlier);
+    return earlier.answer;
   }
-  let outcome;
-  try {
-    const found = checkTransfer(customer, service, target, cooldownS, now);
-    move(customer, service, found, now);
-    outcome = { answer: { status: 'completed', target_server_id: found.server.id } };
-  } catch (error) {
-    if (!(error instanceof ServiceError)) throw error;
-    outcome = { error: { status: error.status, code: error.code, message: error.message, details: error.details ?? null } };
-  }
-  customer.transfers.set(key, { service: service.id, target, ...outcome });
-  return answerOf(outcome);
+  const found = checkTransfer(customer, service, target, cooldownS, now);
+  move(customer, service, found, now);
+  const answer = { status: 'completed', target_server_id: found.server.id };
+  customer.transfers.set(key, { service: service.id, target, answer });
+  return answer;
 }

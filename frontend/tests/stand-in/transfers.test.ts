@@ -92,21 +92,23 @@ describe('a transfer', () => {
     expect((await config('location=1&tunnel=301')).json.error.code).toBe('LOCATION_MISMATCH');
   });
 
-  it('answers a repeated key with its first answer, a refusal too, and refuses the key for another move', async () => {
+  it('answers a repeated key of a move with its first answer, checks a refused key afresh, and refuses the key for another move', async () => {
     vi.useFakeTimers({ toFake: ['Date'] });
     vi.setSystemTime(new Date('2031-03-10T12:00:00Z'));
     const { move, targets } = await signedIn(60);
     expect((await move(501, 'first')).status).toBe(200);
+    const repeated = await move(501, 'first');
+    expect([repeated.status, repeated.json.data]).toEqual([200, { status: 'completed', target_server_id: 501 }]);
+    expect((await targets()).monthly_change_count).toBe(1);
     const refused = await move(601, 'second');
     expect(refused.json.error).toMatchObject({ code: 'TRANSFER_IN_PROGRESS', details: { cooldown_until: '2031-03-10T12:01:00.000Z' } });
     expect((await targets()).cooldown_until).toBe('2031-03-10T12:01:00.000Z');
 
     vi.setSystemTime(new Date('2031-03-10T12:01:01Z'));
     expect((await targets()).cooldown_until).toBeNull();
-    expect((await move(601, 'second')).json.error.code).toBe('TRANSFER_IN_PROGRESS');
     const reused = await move(1, 'first');
     expect([reused.status, reused.json.error.details]).toEqual([422, { field: 'request_key' }]);
-    expect((await move(601, 'third')).status).toBe(200);
+    expect((await move(601, 'second')).status).toBe(200);
     expect((await targets()).monthly_change_count).toBe(2);
   });
 
