@@ -58,6 +58,9 @@ class AppHandle {
   // The failure texts are the shell's own.
   virtual Result<Unit> create_tray(TrayIconSpec spec) = 0;
   [[nodiscard]] virtual bool has_tray(std::string_view id) const = 0;
+  // Whether the desktop shows the tray icon now. Without a system tray a hidden
+  // window has nowhere to be brought back from.
+  [[nodiscard]] virtual bool system_tray_available() const = 0;
   // Replaces the whole menu of the tray icon `id`; the old one stays on failure.
   virtual Result<Unit> set_tray_menu(std::string_view id, std::vector<TrayMenuItem> menu) = 0;
 

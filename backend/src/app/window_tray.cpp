@@ -3,6 +3,7 @@
 #include "app/exit_cleanup.hpp"
 #include "app/minimize_to_tray.hpp"
 #include "app/product.hpp"
+#include "log/core_log.hpp"
 
 namespace halvicor {
 namespace {
@@ -29,10 +30,16 @@ std::vector<TrayMenuItem> tray_menu(const app::TrayLabels& labels) {
 
 bool is_connected(SdkState& state) { return state.lock()->tunnel.has_value(); }
 
-bool on_main_window_close(AppHandle& app, SdkState& state) {
+bool on_main_window_close(AppHandle& app, SdkState& state, bool& told_no_tray) {
   if (minimize_to_tray()) {
-    app.hide_main_window();
-    return false;
+    if (app.system_tray_available()) {
+      app.hide_main_window();
+      return false;
+    }
+    // A hidden window could not be brought back: the user would have to end
+    // the program by other means.
+    if (!told_no_tray) append_core_log("window: closing the window quits because no system tray is available");
+    told_no_tray = true;
   }
   return quit_unless_connected(app, state);
 }
@@ -60,7 +67,8 @@ Result<Unit> create_tray_and_close_handler(AppHandle& app, SdkState& state) {
   tray.on_icon_event = [&app](TrayIconEvent event) { on_tray_icon_event(app, event); };
   if (auto created = app.create_tray(std::move(tray)); !created.ok()) return created;
 
-  app.attach_close_handler([&app, &state] { return on_main_window_close(app, state); });
+  app.attach_close_handler(
+      [&app, &state, told_no_tray = false]() mutable { return on_main_window_close(app, state, told_no_tray); });
   return Unit{};
 }
 

@@ -63,6 +63,8 @@ std::unique_ptr<QMenu> MainTray::build_menu(const std::vector<TrayMenuItem>& ite
   return menu;
 }
 
+bool MainTray::shown() const { return icon_.isVisible() && QSystemTrayIcon::isSystemTrayAvailable(); }
+
 Result<Unit> MainTray::set_menu(const std::vector<TrayMenuItem>& items) {
   auto menu = build_menu(items);
   icon_.setContextMenu(menu.get());

@@ -22,6 +22,8 @@ class MainTray final : public QObject {
 
   [[nodiscard]] const std::string& id() const noexcept { return spec_.id; }
   [[nodiscard]] QSystemTrayIcon& icon() noexcept { return icon_; }
+  // Whether the desktop shows the icon: without a system tray it has nowhere to go.
+  [[nodiscard]] bool shown() const;
 
   // Replaces the whole menu; the old one stays when the new one cannot be made.
   Result<Unit> set_menu(const std::vector<TrayMenuItem>& items);

@@ -109,6 +109,8 @@ Result<Unit> QtAppHandle::create_tray(TrayIconSpec spec) {
 
 bool QtAppHandle::has_tray(std::string_view id) const { return tray_ && tray_->id() == id; }
 
+bool QtAppHandle::system_tray_available() const { return tray_ && tray_->shown(); }
+
 Result<Unit> QtAppHandle::set_tray_menu(std::string_view id, std::vector<TrayMenuItem> menu) {
   if (!has_tray(id)) return Result<Unit>::failure("the tray icon is not available");
   return tray_->set_menu(menu);

@@ -40,6 +40,7 @@ class QtAppHandle final : public AppHandle {
   bool attach_close_handler(std::function<bool()> on_close_request) override;
   Result<Unit> create_tray(TrayIconSpec spec) override;
   [[nodiscard]] bool has_tray(std::string_view id) const override;
+  [[nodiscard]] bool system_tray_available() const override;
   Result<Unit> set_tray_menu(std::string_view id, std::vector<TrayMenuItem> menu) override;
   void request_exit(int code) noexcept override;
   void request_restart() noexcept override;

@@ -40,6 +40,7 @@ class InvokeApp final : public AppHandle {
   bool attach_close_handler(std::function<bool()>) override { return false; }
   Result<Unit> create_tray(TrayIconSpec) override { return Unit{}; }
   [[nodiscard]] bool has_tray(std::string_view) const override { return false; }
+  [[nodiscard]] bool system_tray_available() const override { return false; }
   Result<Unit> set_tray_menu(std::string_view, std::vector<TrayMenuItem>) override {
     return Result<Unit>::failure("the driver has no tray");
   }

@@ -35,9 +35,10 @@ class WindowTrayTest : public testing::SdkCallTest {
   }
   void TearDown() override { set_minimize_to_tray_flag(true); }
 
-  void tunnel_up() {
-    shell.state.lock()->sdk = testing::load_standin_sdk();
-    ASSERT_EQ(shell.value_of("connect", {{"configText", kConfig}}), "10.8.0.2");
+  void tunnel_up() { tunnel_up(shell); }
+  static void tunnel_up(testing::CommandCaller& caller) {
+    caller.state.lock()->sdk = testing::load_standin_sdk();
+    ASSERT_EQ(caller.value_of("connect", {{"configText", kConfig}}), "10.8.0.2");
   }
   void core_in_proxy_mode() {
     settings.write({{"values", InternetSettingsFile::users_own()}});
@@ -134,6 +135,68 @@ TEST_F(WindowTrayTest, WithoutATunnelCloseAndQuitEndTheProgramAfterTheCleanUp) {
     EXPECT_EQ(settings.values(), InternetSettingsFile::users_own());
     EXPECT_EQ(testing::log_messages_starting("sysproxy: ").back(), "sysproxy: restored");
   }
+}
+
+TEST_F(WindowTrayTest, WithoutASystemTrayACloseActsAsIfMinimizeToTrayWereOff) {
+  struct Case {
+    const char* name;
+    bool system_tray;
+    bool minimize_to_tray;
+    bool tunnel;
+    bool closes;
+    Strings window_actions;
+    Strings events;
+    std::vector<int> exits;
+    size_t why_lines;
+  };
+  const Strings asks{"confirm-quit"};
+  const Case cases[] = {
+      {"tray, minimize on, tunnel up", true, true, true, false, {"hide"}, {}, {}, 0},
+      {"tray, minimize on, no tunnel", true, true, false, false, {"hide"}, {}, {}, 0},
+      {"tray, minimize off, tunnel up", true, false, true, false, {"show"}, asks, {}, 0},
+      {"tray, minimize off, no tunnel", true, false, false, true, {}, {}, {0}, 0},
+      {"no tray, minimize on, tunnel up", false, true, true, false, {"show"}, asks, {}, 1},
+      {"no tray, minimize on, no tunnel", false, true, false, true, {}, {}, {0}, 1},
+      {"no tray, minimize off, tunnel up", false, false, true, false, {"show"}, asks, {}, 0},
+      {"no tray, minimize off, no tunnel", false, false, false, true, {}, {}, {0}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::CommandCaller caller;
+    ASSERT_TRUE(create_tray_and_close_handler(caller.app, caller.state).ok());
+    caller.app.system_tray = c.system_tray;
+    set_minimize_to_tray_flag(c.minimize_to_tray);
+    if (c.tunnel) tunnel_up(caller);
+    const auto lines_before = testing::log_messages_starting("window: ").size();
+
+    EXPECT_EQ(caller.app.close_handler(), c.closes);
+    EXPECT_EQ(caller.app.window_actions, c.window_actions);
+    Strings names;
+    for (const auto& e : caller.app.emitted) names.push_back(e.event);
+    EXPECT_EQ(names, c.events);
+    EXPECT_EQ(caller.app.exits, c.exits);
+    EXPECT_EQ(is_connected(caller.state), c.tunnel) << "only the page's confirmation takes a tunnel down";
+    EXPECT_EQ(testing::log_messages_starting("window: ").size() - lines_before, c.why_lines);
+  }
+}
+
+TEST_F(WindowTrayTest, TheLogSaysOncePerRunWhyACloseDoesNotHide) {
+  tunnel_up();
+  app.system_tray = false;
+  EXPECT_FALSE(close_request());
+  EXPECT_FALSE(close_request());
+  EXPECT_EQ(events(), (Strings{"confirm-quit", "confirm-quit"}));
+  EXPECT_EQ(testing::log_messages_starting("window: "),
+            Strings{"window: closing the window quits because no system tray is available"});
+
+  // A tray that comes back hides the window again, and the next close without
+  // it does not repeat the reason.
+  app.system_tray = true;
+  EXPECT_FALSE(close_request());
+  app.system_tray = false;
+  EXPECT_FALSE(close_request());
+  EXPECT_EQ(app.window_actions, (Strings{"show", "show", "hide", "show"}));
+  EXPECT_EQ(testing::log_messages_starting("window: ").size(), 1U);
 }
 
 TEST_F(WindowTrayTest, ClicksOnTheIconAndOtherMenuIds) {

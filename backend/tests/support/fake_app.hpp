@@ -38,7 +38,8 @@ class FakeApp final : public AppHandle {
   Result<Unit> reveal_path(const std::filesystem::path& path) override { return opener("reveal", path); }
 
   // The window, tray and exits are recorded; the handlers a test wants to fire
-  // are kept. With `has_window` false there is no window "main".
+  // are kept. With `has_window` false there is no window "main", with
+  // `system_tray` false the desktop has no tray.
   void show_main_window() noexcept override { window_actions.emplace_back("show"); }
   void hide_main_window() noexcept override { window_actions.emplace_back("hide"); }
   bool attach_close_handler(std::function<bool()> on_close_request) override {
@@ -52,6 +53,7 @@ class FakeApp final : public AppHandle {
     return Unit{};
   }
   [[nodiscard]] bool has_tray(std::string_view id) const override { return tray && tray->id == id; }
+  [[nodiscard]] bool system_tray_available() const override { return tray && system_tray; }
   Result<Unit> set_tray_menu(std::string_view, std::vector<TrayMenuItem> menu) override {
     if (!tray_failure.empty()) return Result<Unit>::failure(tray_failure);
     tray->menu = std::move(menu);
@@ -86,6 +88,8 @@ class FakeApp final : public AppHandle {
   std::function<bool()> close_handler;
   std::string tray_failure;
   std::optional<TrayIconSpec> tray;
+  // Whether the desktop has a system tray to show the icon in.
+  bool system_tray = true;
   std::vector<int> exits;
   int restarts = 0;
 
