@@ -16,12 +16,36 @@ build: deps page backend
 deps:
 	@scripts/install-deps
 
-# A test build of the page: the account service is the local stand-in.
-page: deps
-	cd frontend && npm run build:test
+# What the test build of the page is made from, type check included. What the
+# build writes into the tree itself (src/generated, public/fonts) is left out,
+# or running the page's tests would make the page look out of date.
+PAGE_INPUTS := $(shell find frontend/src frontend/tests frontend/e2e frontend/scripts frontend/public \
+    -type f -not -path 'frontend/src/generated/*' -not -path 'frontend/public/fonts/*') \
+  $(wildcard frontend/*.json frontend/*.ts frontend/*.js frontend/*.html) \
+  frontend/stand-in/addresses.json frontend/stand-in/index.d.mts \
+  $(wildcard frontend/node_modules/.package-lock.json) \
+  config/commands.json
+# The built page itself: a missing one, or one rewritten by hand (a release
+# build, say), is built again.
+PAGE_STAMP := $(BUILD_DIR)/page.stamp
+PAGE_OUTPUT := $(if $(wildcard frontend/dist/index.html),frontend/dist/index.html,FORCE)
 
+# A test build of the page: the account service is the local stand-in. Built
+# only when something it is made from changed: the program embeds the page,
+# and a page written anew relinks it.
+page: $(PAGE_STAMP)
+
+$(PAGE_STAMP): $(PAGE_INPUTS) $(PAGE_OUTPUT) | deps
+	cd frontend && npm run build:test
+	@mkdir -p $(@D) && touch $@
+
+FORCE:
+
+# Configured once; ninja configures again by itself when a CMake file or a
+# globbed folder changes. A different build type configures again here.
 backend: deps page
-	cmake -S backend -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	@grep -qx 'CMAKE_BUILD_TYPE:STRING=$(BUILD_TYPE)' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null && [[ -f $(BUILD_DIR)/build.ninja ]] || \
+	  cmake -S backend -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build $(BUILD_DIR) -j $(NPROC)
 
 windows: deps
