@@ -244,12 +244,14 @@ describe('route probing on the servers screen', () => {
 
   let firstScan; // what the English rows showed, by tunnel id
 
-  test('"Test all" shows a round trip for every live peer and "No response" for the silent endpoint', async () => {
+  test('"Test all" shows a round trip for every live peer and "No response" for the silent endpoint', async (t) => {
     await openServers('Servers');
     for (const row of await tunnelRows(program.page)) {
       assert.equal(row.main, null, `nothing measured before the scan: ${JSON.stringify(row)}`);
     }
-    firstScan = checkRows(await testAllTunnels('en'), 'en');
+    const rows = await testAllTunnels('en');
+    for (const row of rows) t.diagnostic(`${plain(row.address)}: ${row.main} | ${plain(row.detail) ?? ''}`);
+    firstScan = checkRows(rows, 'en');
     assert.equal(firstScan.size, 3);
   });
 
@@ -305,9 +307,11 @@ describe('route probing on the servers screen', () => {
     }
   });
 
-  test("the subscription's \"Test all\" measures both nodes through a core and the loopback check", async () => {
+  test("the subscription's \"Test all\" measures both nodes through a core and the loopback check", async (t) => {
     const before = check.requests.length;
-    checkNodes(await testAllNodes('en'), 'en');
+    const rows = await testAllNodes('en');
+    for (const row of rows) t.diagnostic(`${row.name}: ${row.result}`);
+    checkNodes(rows, 'en');
     const checks = check.requests.slice(before);
     assert.deepEqual(
       checks.map((r) => `${r.method} ${r.path}`),
