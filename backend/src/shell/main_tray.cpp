@@ -1,6 +1,9 @@
 #include "shell/main_tray.hpp"
 
 #include <QAction>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 
 namespace halvicor::shell {
 namespace {
@@ -23,6 +26,39 @@ std::optional<TrayIconEvent> icon_event(QSystemTrayIcon::ActivationReason reason
 // The page's texts are shown as they are: an "&" would otherwise become a
 // keyboard accelerator and vanish from the text.
 QString literal_menu_text(const std::string& text) { return QString::fromStdString(text).replace("&", "&&"); }
+
+// As for a paragraph, the first letter with a direction of its own decides:
+// Persian labels lay the menu out from the right, digits and marks do not count.
+Qt::LayoutDirection text_direction(const std::vector<TrayMenuItem>& items) {
+  for (const auto& item : items) {
+    for (const char32_t c : QString::fromStdString(item.text).toUcs4()) {
+      switch (QChar::direction(c)) {
+        case QChar::DirL:
+          return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+          return Qt::RightToLeft;
+        default:
+          break;
+      }
+    }
+  }
+  return Qt::LeftToRight;
+}
+
+// Qt's styles lay out a right-to-left menu mirrored but draw each item's text
+// in the painter's direction, which follows the application, not the menu: in
+// this left-to-right program Persian items would cling to the wrong edge.
+class MenuTextDirectionStyle final : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const Qt::LayoutDirection before = painter->layoutDirection();
+    painter->setLayoutDirection(option->direction);
+    QProxyStyle::drawControl(element, option, painter, widget);
+    painter->setLayoutDirection(before);
+  }
+};
 
 }  // namespace
 
@@ -53,6 +89,10 @@ Result<std::unique_ptr<MainTray>> MainTray::create(TrayIconSpec spec, const QIco
 
 std::unique_ptr<QMenu> MainTray::build_menu(const std::vector<TrayMenuItem>& items) {
   auto menu = std::make_unique<QMenu>();
+  menu->setLayoutDirection(text_direction(items));
+  auto* style = new MenuTextDirectionStyle();
+  style->setParent(menu.get());  // the menu keeps its style
+  menu->setStyle(style);
   for (const auto& item : items) {
     QAction* action = menu->addAction(literal_menu_text(item.text));
     action->setObjectName(QString::fromStdString(item.id));

@@ -26,6 +26,7 @@ class MainTray final : public QObject {
   [[nodiscard]] bool shown() const;
 
   // Replaces the whole menu; the old one stays when the new one cannot be made.
+  // The menu reads right to left when its texts do.
   Result<Unit> set_menu(const std::vector<TrayMenuItem>& items);
 
  private:
