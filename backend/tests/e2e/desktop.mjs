@@ -1,7 +1,10 @@
-// The desktop around the program under Xvfb: a tray host, and the mouse on the
-// program's tray icon and its menu (xdotool).
+// The desktop around the program under Xvfb: a tray host, the mouse on the
+// program's tray icon and its menu (xdotool), and what the screen shows.
 import { spawn, spawnSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { crc32, deflateSync } from 'node:zlib';
 
 function x(display, tool, args) {
   return spawnSync(tool, args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' });
@@ -68,4 +71,81 @@ export function chooseItem(display, menu, index, count = 2) {
 
 export async function chooseTrayItem(display, index, count = 2) {
   chooseItem(display, await openTrayMenu(display), index, count);
+}
+
+export function pressKey(display, key) {
+  x(display, 'xdotool', ['key', key]);
+}
+
+// Moves the pointer to the screen's lower left corner, off any menu, so that
+// no item stays highlighted under it.
+export function movePointerAway(display) {
+  x(display, 'xdotool', ['mousemove', '0', '899']);
+}
+
+// The pixels of `area` (screen coordinates) as rows of [r, g, b], read from
+// the framebuffer file of a display started with `framebuffer` (an XWD image).
+export function screenPixels(display, area) {
+  const file = readFileSync(join(display.framebuffer, 'Xvfb_screen0'));
+  const field = (index) => file.readUInt32BE(index * 4);
+  const [headerSize, byteOrder, bitsPerPixel, bytesPerLine, colours] = [0, 7, 11, 12, 19].map(field);
+  if (bitsPerPixel !== 32) throw new Error(`a framebuffer of ${bitsPerPixel} bits per pixel`);
+  const start = headerSize + colours * 12;
+  const rows = [];
+  for (let y = area.y; y < area.y + area.height; y++) {
+    const row = [];
+    for (let at = start + y * bytesPerLine + area.x * 4, end = at + area.width * 4; at < end; at += 4) {
+      const value = byteOrder === 0 ? file.readUInt32LE(at) : file.readUInt32BE(at);
+      row.push([(value >> 16) & 255, (value >> 8) & 255, value & 255]);
+    }
+    rows.push(row);
+  }
+  return rows;
+}
+
+// Writes rows of [r, g, b] as a PNG file.
+export function writePng(path, rows) {
+  const chunk = (type, data) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const check = Buffer.alloc(4);
+    check.writeUInt32BE(crc32(body));
+    return Buffer.concat([length, body, check]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(rows[0].length, 0);
+  header.writeUInt32BE(rows.length, 4);
+  header.set([8, 2, 0, 0, 0], 8); // 8 bits, RGB
+  const raw = Buffer.concat(rows.map((row) => Buffer.from([0, ...row.flat()])));
+  const signature = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
+  const chunks = [chunk('IHDR', header), chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0))];
+  writeFileSync(path, Buffer.concat([signature, ...chunks]));
+}
+
+// Where the text of each of the `count` items of an open menu begins and ends,
+// in pixels from the menu's left edge: the columns that hold a pixel far from
+// the menu's background, which is its most common colour.
+export function itemInk(display, menu, count = 2) {
+  const rows = screenPixels(display, menu);
+  const tally = new Map();
+  for (const row of rows) for (const pixel of row) tally.set(pixel.join(), (tally.get(pixel.join()) ?? 0) + 1);
+  const background = [...tally].sort((a, b) => b[1] - a[1])[0][0].split(',').map(Number);
+  const isInk = (pixel) => pixel.reduce((sum, value, i) => sum + Math.abs(value - background[i]), 0) > 200;
+  // The frame's few pixels at the edges are not text.
+  const edge = 3;
+  return Array.from({ length: count }, (_, item) => {
+    const top = Math.round((item * rows.length) / count);
+    const bottom = Math.round(((item + 1) * rows.length) / count);
+    let left = Infinity;
+    let right = -Infinity;
+    for (const row of rows.slice(Math.max(top, edge), Math.min(bottom, rows.length - edge))) {
+      for (let column = edge; column < row.length - edge; column++) {
+        if (!isInk(row[column])) continue;
+        left = Math.min(left, column);
+        right = Math.max(right, column);
+      }
+    }
+    return { left, right };
+  });
 }

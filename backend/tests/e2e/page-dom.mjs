@@ -52,3 +52,15 @@ export async function reloadIn(page, baseUrls, locale) {
   await reachStandIn(page, baseUrls);
   await until(async () => (await attribute(page, 'html', 'lang')) === locale, `the page is in ${locale}`);
 }
+
+// The title bar runs left to right in every language: its last button closes the window.
+const closeButton = '[data-testid=titlebar-move-area] ~ button:last-child';
+
+/** Presses the title bar's close button where that ends the program, which may go before the click is acknowledged. */
+export const closeToTheEnd = (page) =>
+  clickOn(page, closeButton, 'the close button').catch((error) => {
+    if (!/has been closed/.test(error.message)) throw error;
+  });
+
+/** Presses the title bar's close button. */
+export const closeWindow = (page) => clickOn(page, closeButton, 'the close button');

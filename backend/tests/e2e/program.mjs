@@ -19,14 +19,19 @@ async function freePort() {
   return port;
 }
 
-export async function startDisplay() {
+// With `framebuffer`, the X server keeps the screen in a file that
+// desktop.mjs reads pixels from (`framebuffer` names its folder).
+export async function startDisplay({ framebuffer = false } = {}) {
+  const folder = framebuffer ? mkdtempSync(join(tmpdir(), 'halvicor-e2e-screen-')) : null;
   for (let display = 140; display < 180; display++) {
     if (existsSync(`/tmp/.X11-unix/X${display}`) || existsSync(`/tmp/.X${display}-lock`)) continue;
-    const xvfb = spawn('Xvfb', [`:${display}`, '-screen', '0', '1400x900x24', '-nolisten', 'tcp'], {
-      stdio: 'ignore',
-    });
+    const args = [`:${display}`, '-screen', '0', '1400x900x24', '-nolisten', 'tcp'];
+    if (folder) args.push('-fbdir', folder);
+    const xvfb = spawn('Xvfb', args, { stdio: 'ignore' });
     for (let i = 0; i < 50; i++) {
-      if (existsSync(`/tmp/.X11-unix/X${display}`)) return { name: `:${display}`, stop: () => xvfb.kill() };
+      if (existsSync(`/tmp/.X11-unix/X${display}`)) {
+        return { name: `:${display}`, framebuffer: folder, stop: () => xvfb.kill() };
+      }
       await sleep(100);
     }
     xvfb.kill();
