@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { SubscriptionNode } from '../links';
 import { measureNode } from './measure-node';
 import type { NodeProbe, NodeResult } from './types';
@@ -11,6 +11,15 @@ export function useNodeProbe(): NodeProbe {
   const [results, setResults] = useState<Record<string, NodeResult>>({});
   const [scanning, setScanning] = useState(false);
   const scanNumber = useRef(0);
+
+  // When the owner goes (a picker closed mid-scan), its workers stop taking
+  // nodes, as they do for a newer scan; measurements under way still end.
+  useEffect(
+    () => () => {
+      scanNumber.current += 1;
+    },
+    [],
+  );
 
   const scan = useCallback(async (nodes: readonly SubscriptionNode[]) => {
     const number = ++scanNumber.current;

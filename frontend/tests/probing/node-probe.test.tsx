@@ -170,6 +170,21 @@ describe('a node scan', () => {
     expect(view.result.current.scanning).toBe(false);
   });
 
+  it('takes no further nodes once its owner has gone', async () => {
+    // A picker closed mid-scan must not go on starting measurements nobody will see.
+    const running = heldMeasurements();
+    const view = renderProbe();
+    const outcome = startScan(view, [1, 2, 3, 4, 5].map(xrayAt));
+    await settle();
+    expect(running).toHaveLength(3);
+
+    view.unmount();
+    for (const measurement of running.slice()) measurement.reply.resolve(10);
+    await settle();
+    expect(running.map((m) => m.node)).toEqual(['n1.example', 'n2.example', 'n3.example']);
+    await outcome;
+  });
+
   it('keeps each caller\u2019s results apart and empties them when a scan starts', async () => {
     setFakeHandler('xray_measure', () => 50);
     const first = renderProbe();
