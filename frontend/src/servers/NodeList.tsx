@@ -29,7 +29,15 @@ export function NodeList({ service, connection }: NodeListProps) {
   const probe = useNodeProbe();
 
   if (nodes.isLoading) return <Spinner className="mx-auto size-5" />;
-  if (nodes.nodes.length === 0) return <p className="text-sm text-muted-foreground">{t('home.noNodes')}</p>;
+  if (nodes.nodes.length === 0) {
+    // A subscription whose every server needs a transport this app lacks says so, not just that it is empty.
+    return (
+      <div className="flex flex-col gap-1">
+        <p className="text-sm text-muted-foreground">{t('home.noNodes')}</p>
+        <NodesUnsupported count={nodes.unsupported} />
+      </div>
+    );
+  }
 
   const use = (node: SubscriptionNode) => selectRoute({ serviceId: service.id, connectionId: connection.id, nodeId: node.id });
   return (

@@ -151,6 +151,19 @@ describe('the servers screen', () => {
     expect(screen.getByTestId('current-view').textContent).toBe('connection');
   });
 
+  const kcp = { ...vless('bad', 'x.example'), uri: 'vless://b831381d-6324-4d53-ad4f-8cda48b30811@x.example:1?type=kcp' };
+  it.each<[string, unknown[], string | null]>([
+    ['no servers', [], null],
+    // Without the count the user could not tell an empty subscription from one this app cannot dial.
+    ['only servers this app cannot dial', [kcp, { ...kcp, id: 'worse' }], 'Some servers use a transport this app cannot dial (2)'],
+  ])('says a subscription with %s has none to choose from', async (_, entries, unsupported) => {
+    await openScreen(world({ services: [premium], connections: { 1: [nodes] }, subscriptions: { '1/12': entries } }));
+    const card = cardNamed('Many nodes');
+    await within(card).findByText('This subscription has no servers to choose from.');
+    expect(within(card).queryByRole('button', { name: 'Test all' })).toBeNull();
+    expect(within(card).queryByTestId('nodes-unsupported')?.textContent ?? null).toBe(unsupported);
+  });
+
   it('lists a subscription\u2019s servers, tests them, and uses one without leaving the screen', async () => {
     setFakeHandler('xray_measure', (args) => {
       if (String(args.configJson).includes('b.example')) throw 'dial tcp: i/o timeout';
