@@ -78,8 +78,8 @@ test('picks a service, a relay and a node, and tests every route on the servers 
   await screen.getByTestId('test-all').click();
   await expect(screen.getByTestId('test-all')).toHaveText('Test all');
   await expect(screen.getByTestId('probe-main')).toHaveText(['39 ms', 'No traffic']);
-  // Each figure travels in an isolate, so it keeps its place in right-to-left text.
-  const isolated = (value: string) => `\u2068${value}\u2069`;
+  // Each figure travels in an isolate of the page's direction, so it keeps its place in right-to-left text.
+  const isolated = (value: string) => `\u2066${value}\u2069`;
   await expect(screen.getByTestId('probe-detail')).toHaveText([
     `Working · handshake ${isolated('21 ms')} · ${isolated('0%')} loss`,
     `handshake ${isolated('45 ms')} · ${isolated('25%')} loss`,

@@ -122,7 +122,7 @@ describe('the servers screen', () => {
     await waitFor(() => expect(testAll.textContent).toBe('Test all'));
     const lines = screen.getAllByTestId('tunnel-row').map((row) => [
       within(row).queryByTestId('probe-main')?.textContent ?? within(row).getByTestId('probe-result').textContent,
-      within(row).queryByTestId('probe-detail')?.textContent?.replace(/[\u2068\u2069]/g, '') ?? null,
+      within(row).queryByTestId('probe-detail')?.textContent?.replace(/[\u2066-\u2069]/g, '') ?? null,
       within(row).queryByTestId('probe-main')?.className.match(/text-(green-600|amber-600)/)?.[1] ?? null,
     ]);
     expect(lines).toEqual([

@@ -27,7 +27,7 @@ const probe = (fields: Partial<ProbeResult>): ProbeResult => ({
 });
 
 /** The text as read, without the marks that keep each value in one piece in right-to-left text. */
-const plain = (lines: ReturnType<typeof probeLines>) => ({ ...lines, detail: lines.detail.replace(/[\u2068\u2069]/g, '') });
+const plain = (lines: ReturnType<typeof probeLines>) => ({ ...lines, detail: lines.detail.replace(/[\u2066-\u2069]/g, '') });
 
 describe('a tunnel probe result on the servers screen', () => {
   it.each([
@@ -42,10 +42,12 @@ describe('a tunnel probe result on the servers screen', () => {
     expect(plain(probeLines(probe(fields), en, en.format))).toEqual({ main, tone, detail });
   });
 
-  it('keeps each figure in one piece inside right-to-left text', () => {
-    const fa = textsOf('fa');
-    expect(probeLines(probe({ rttMs: 42, handshakeMs: 30, loss: 0.25 }), fa, fa.format).detail)
-      .toBe('فعال · هندشیک \u2068۳۰ ms\u2069 · \u2068۲۵٪\u2069 پکت لاس');
+  it.each([
+    ['fa', 'فعال · هندشیک \u2067۳۰ ms\u2069 · \u2067۲۵٪\u2069 پکت لاس'],
+    ['en', 'Working · handshake \u206630 ms\u2069 · \u206625%\u2069 loss'],
+  ] as const)('keeps each figure in one piece, in the page direction (%s)', (locale, detail) => {
+    const texts = textsOf(locale);
+    expect(probeLines(probe({ rttMs: 42, handshakeMs: 30, loss: 0.25 }), texts, texts.format).detail).toBe(detail);
   });
 
 });
