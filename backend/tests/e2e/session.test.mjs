@@ -13,44 +13,23 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { demoAccount, startStandIn } from '../../../frontend/stand-in/index.mjs';
 import { chooseTrayItem, startTrayHost, trayIcon } from './desktop.mjs';
+import {
+  attribute,
+  clickOn,
+  reachStandIn as reachStandInAt,
+  reloadIn as reloadPageIn,
+  screenshot as screenshotInto,
+  text,
+  typeInto,
+} from './page-dom.mjs';
 import { binDir, startDisplay, startProgram, until } from './program.mjs';
 
 const artefacts = join(import.meta.dirname, 'artefacts');
 
-// Chromium 102 lacks what Playwright's visibility checks use: the DOM is read
-// directly and the mouse and keyboard act as a person's would.
-const text = (page, selector) => page.evaluate((s) => document.querySelector(s)?.textContent ?? null, selector);
-const attribute = (page, selector, name) =>
-  page.evaluate(([s, n]) => document.querySelector(s)?.getAttribute(n) ?? null, [selector, name]);
-
 const statusIs = (page, status) => async () =>
   (await attribute(page, '[data-testid=status-pill]', 'data-status')) === status;
 
-async function clickOn(page, selector) {
-  const box = await until(
-    () =>
-      page.evaluate((s) => {
-        const element = document.querySelector(s);
-        if (!element || element.disabled) return null;
-        const { x, y, width, height } = element.getBoundingClientRect();
-        return width > 0 && height > 0 ? { x: x + width / 2, y: y + height / 2 } : null;
-      }, selector),
-    `${selector} can be clicked`,
-  );
-  await page.mouse.click(box.x, box.y);
-}
-
-async function typeInto(page, selector, value) {
-  await until(() => page.evaluate((s) => document.querySelector(s) !== null, selector), `${selector} is there`);
-  await page.focus(selector);
-  await page.keyboard.type(value);
-}
-
-async function screenshot(page, name) {
-  await page.evaluate(() => document.fonts.ready);
-  await sleep(300);
-  await page.screenshot({ path: join(artefacts, `${name}.png`) });
-}
+const screenshot = (page, name) => screenshotInto(page, artefacts, name);
 
 describe('a session through the program', () => {
   let display;
@@ -78,17 +57,8 @@ describe('a session through the program', () => {
   const sdkCalls = () => journal().map((entry) => entry.call).filter(Boolean);
 
   // After a start or a reload: the test build of the page reaches the stand-in this test started.
-  const reachStandIn = async () => {
-    await program.page.waitForFunction(() => window.__halvicorTest !== undefined);
-    await program.page.evaluate((bases) => window.__halvicorTest.setStandInBases(bases), standIn.baseUrls);
-  };
-
-  const reloadIn = async (locale) => {
-    await program.page.evaluate((l) => localStorage.setItem('locale', l), locale);
-    await program.page.reload();
-    await reachStandIn();
-    await until(async () => (await attribute(program.page, 'html', 'lang')) === locale, `the page is in ${locale}`);
-  };
+  const reachStandIn = () => reachStandInAt(program.page, standIn.baseUrls);
+  const reloadIn = (locale) => reloadPageIn(program.page, standIn.baseUrls, locale);
 
   before(async () => {
     mkdirSync(artefacts, { recursive: true });
