@@ -1,29 +1,18 @@
 #include "probe/junk_plan.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
+#include "app/unsigned_decimal.hpp"
 #include "probe/wireguard/crypto.hpp"
 
 namespace halvicor::probe {
 namespace {
 
-// Decimal digits with one optional leading '+'; none when empty, anything else, or too large.
-template <class T>
+// An absent slot reads as none, like text that is not a decimal number.
+template <std::unsigned_integral T>
 std::optional<T> read_decimal(const std::optional<std::string>& slot) {
-  if (!slot) return std::nullopt;
-  std::string_view text = *slot;
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  T value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const T digit = static_cast<T>(c - '0');
-    if (value > (std::numeric_limits<T>::max() - digit) / 10) return std::nullopt;
-    value = static_cast<T>(value * 10 + digit);
-  }
-  return value;
+  return slot ? parse_unsigned_decimal<T>(*slot) : std::nullopt;
 }
 
 }  // namespace
