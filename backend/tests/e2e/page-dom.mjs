@@ -32,6 +32,13 @@ export async function typeInto(page, selector, value) {
   await page.keyboard.type(value);
 }
 
+/** Fills in the sign-in screen with `account`'s mobile number and password and presses Enter. */
+export async function signIn(page, { mobile, password }) {
+  await typeInto(page, 'input[type=tel]', mobile);
+  await typeInto(page, 'input[type=password]', password);
+  await page.keyboard.press('Enter');
+}
+
 /** Writes `folder`/`name`.png once the fonts are in and the last frame is painted. */
 export async function screenshot(page, folder, name) {
   await page.evaluate(() => document.fonts.ready);

@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { demoAccount, startStandIn } from '../../../frontend/stand-in/index.mjs';
 import { chooseTrayItem, startTrayHost, trayIcon } from './desktop.mjs';
-import { attribute, clickOn, closeToTheEnd, reachStandIn, reloadIn, text, typeInto } from './page-dom.mjs';
+import { attribute, clickOn, closeToTheEnd, reachStandIn, reloadIn, signIn, text } from './page-dom.mjs';
 import { newDataHome, startDisplay, startProgram, until } from './program.mjs';
 
 // What the page keeps in local storage, as it stored it. (Where the test build
@@ -65,9 +65,7 @@ describe('what the program keeps across starts', () => {
 
   test('signs in, dismisses the announcement, turns to English and the dark theme, and quits', async () => {
     const page = await start();
-    await typeInto(page, 'input[type=tel]', demoAccount.mobile);
-    await typeInto(page, 'input[type=password]', demoAccount.password);
-    await page.keyboard.press('Enter');
+    await signIn(page, demoAccount);
     await signedInHome(page);
 
     await clickOn(page, '[data-testid=announcement] button', 'the announcement dismiss button');

@@ -13,7 +13,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { demoAccount, startStandIn } from '../../../frontend/stand-in/index.mjs';
 import { startCheckServer } from './check-server.mjs';
-import { attribute, clickOn, reachStandIn, reloadIn, screenshot, text, typeInto } from './page-dom.mjs';
+import { attribute, clickOn, reachStandIn, reloadIn, screenshot, signIn, text } from './page-dom.mjs';
 import { newDataHome, startDisplay, startProgram, until } from './program.mjs';
 import { startPeers } from './wg-peers.mjs';
 
@@ -217,9 +217,7 @@ describe('route probing on the servers screen', () => {
     await reloadIn(program.page, standIn.baseUrls, 'en');
 
     const { page } = program;
-    await typeInto(page, 'input[type=tel]', demoAccount.mobile);
-    await typeInto(page, 'input[type=password]', demoAccount.password);
-    await page.keyboard.press('Enter');
+    await signIn(page, demoAccount);
     await until(() => text(page, 'nav'), 'the signed-in layout shows', 30_000);
   });
 

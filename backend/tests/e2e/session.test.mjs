@@ -19,8 +19,8 @@ import {
   reachStandIn as reachStandInAt,
   reloadIn as reloadPageIn,
   screenshot as screenshotInto,
+  signIn,
   text,
-  typeInto,
 } from './page-dom.mjs';
 import { binDir, startDisplay, startProgram, until } from './program.mjs';
 
@@ -108,9 +108,7 @@ describe('a session through the program', () => {
 
   test('signs in with the password and lands on the home screen', async () => {
     const { page } = program;
-    await typeInto(page, 'input[type=tel]', demoAccount.mobile);
-    await typeInto(page, 'input[type=password]', demoAccount.password);
-    await page.keyboard.press('Enter');
+    await signIn(page, demoAccount);
     await until(() => text(page, 'nav'), 'the signed-in layout shows');
     assert.equal(await attribute(page, 'nav button[aria-current=page]', 'aria-current'), 'page');
     assert.match(await text(page, 'nav button[aria-current=page]'), /^Connection/);
