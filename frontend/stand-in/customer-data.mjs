@@ -29,7 +29,7 @@ export class CustomerData {
       ? saved.tickets.map((ticket) => mapTicketFiles(ticket, attachmentFromJSON))
       : demo ? demoTickets() : [];
     this.nextTicketId = Math.max(firstTicketId, ...this.tickets.map((t) => t.id + 1));
-    this.transfers = new Map(list(saved.transfers)); // request_key -> {service, target, answer or error}
+    this.transfers = new Map(list(saved.transfers)); // request_key of a completed move -> {service, target, answer}
     this.serverChanges = new Map(list(saved.serverChanges)); // service id -> times of its moves
     this.claimed = new Set(list(saved.claimed));
     this.testsLeft = Number.isInteger(saved.testsLeft) ? saved.testsLeft : 1;

@@ -71,9 +71,8 @@ export function transfer(customer, service, body, { cooldownS, now = new Date() 
   if (!Number.isInteger(target) && !(typeof target === 'string' && target !== '')) {
     throw invalid('target_server_id is required', { field: 'target_server_id' });
   }
-  // Data folders of older stand-ins may hold refusals under their keys: those are checked afresh.
   const earlier = customer.transfers.get(key);
-  if (earlier?.answer) {
+  if (earlier) {
     if (earlier.service !== service.id || String(earlier.target) !== String(target)) {
       throw invalid('request_key was already used for another transfer', { field: 'request_key' });
     }
