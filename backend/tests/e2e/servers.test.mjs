@@ -14,7 +14,7 @@ import assert from 'node:assert/strict';
 import { demoAccount, startStandIn } from '../../../frontend/stand-in/index.mjs';
 import { startCheckServer } from './check-server.mjs';
 import { attribute, clickOn, reachStandIn, reloadIn, screenshot, signIn, text } from './page-dom.mjs';
-import { newDataHome, startDisplay, startProgram, until } from './program.mjs';
+import { startDisplay, startProgram, until } from './program.mjs';
 import { startPeers } from './wg-peers.mjs';
 
 const artefacts = join(import.meta.dirname, 'artefacts');
@@ -206,7 +206,6 @@ describe('route probing on the servers screen', () => {
     display = await startDisplay();
     program = await startProgram(display.name, {
       env: {
-        XDG_DATA_HOME: newDataHome(),
         HALVICOR_TEST_CA_FILE: standIn.caFile,
         HALVICOR_ECHO_TARGET: first.tunnelAddress,
         HALVICOR_MEASURE_URL: check.url,

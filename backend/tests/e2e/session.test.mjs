@@ -5,8 +5,7 @@
 // and quits through the tray and the page's quit confirmation. Screenshots of
 // the sign-in and home screens in both languages, and of the quit question,
 // go to artefacts/.
-import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, describe, test } from 'node:test';
@@ -63,7 +62,6 @@ describe('a session through the program', () => {
   before(async () => {
     mkdirSync(artefacts, { recursive: true });
     standIn = await startStandIn();
-    const dataHome = mkdtempSync(join(tmpdir(), 'halvicor-e2e-data-'));
     display = await startDisplay();
     trayHost = await startTrayHost(display.name);
     program = await startProgram(display.name, {
@@ -73,7 +71,6 @@ describe('a session through the program', () => {
         writeState();
         return {
           HALVICOR_TEST_CA_FILE: standIn.caFile,
-          XDG_DATA_HOME: dataHome,
           WIRESOCK_SDK_DLL: join(binDir, 'wgbooster.dll'),
           HALVICOR_SDK_JOURNAL: journalFile,
           HALVICOR_SDK_STATE_FILE: stateFile,

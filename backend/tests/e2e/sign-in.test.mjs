@@ -4,8 +4,7 @@
 // once signed in, the page's own screens send requests of their own beside it.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { demoAccount, startStandIn } from '../../../frontend/stand-in/index.mjs';
 import { startDisplay, startProgram } from './program.mjs';
@@ -14,15 +13,13 @@ describe('signing in through the program', () => {
   let display;
   let standIn;
   let program;
-  let dataHome;
-  const sessionFile = () => JSON.parse(readFileSync(join(dataHome, 'net.ostravel.desktop', 'session.json'), 'utf8'));
+  const sessionFile = () => JSON.parse(readFileSync(join(program.dataHome, 'net.ostravel.desktop', 'session.json'), 'utf8'));
 
   before(async () => {
     // The first base address is down: the client has to move on to the second.
     standIn = await startStandIn({ closed: [0] });
-    dataHome = mkdtempSync(join(tmpdir(), 'halvicor-e2e-data-'));
     display = await startDisplay();
-    program = await startProgram(display.name, { env: { HALVICOR_TEST_CA_FILE: standIn.caFile, XDG_DATA_HOME: dataHome } });
+    program = await startProgram(display.name, { env: { HALVICOR_TEST_CA_FILE: standIn.caFile } });
     await program.page.waitForFunction(() => window.__halvicorTest !== undefined);
     await program.page.evaluate((bases) => window.__halvicorTest.setStandInBases(bases), standIn.baseUrls);
   });
