@@ -10,30 +10,14 @@ import {
 } from '../components/ui';
 import { commandClient } from '../generated/commands';
 import { useI18n } from '../i18n';
-import { getShell } from '../shell';
+import { listenWhileMounted } from '../shell/listen-while-mounted';
 
 /** Asks before quitting when the back end says a tunnel is up ("confirm-quit"). */
 export function ConfirmQuitDialog() {
   const { t } = useI18n();
   const [open, setOpen] = useState(false);
 
-  useEffect(() => {
-    let gone = false;
-    let stop: (() => void) | undefined;
-    getShell()
-      .listen('confirm-quit', () => setOpen(true))
-      .then(
-        (unlisten) => {
-          if (gone) unlisten();
-          else stop = unlisten;
-        },
-        () => {},
-      );
-    return () => {
-      gone = true;
-      stop?.();
-    };
-  }, []);
+  useEffect(() => listenWhileMounted('confirm-quit', () => setOpen(true)), []);
 
   const quit = () => {
     // The program ends meanwhile; the answer may never come.

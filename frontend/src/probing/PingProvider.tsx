@@ -1,6 +1,6 @@
 import { createContext, useContext, useEffect, useLayoutEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { useSettings } from '../settings';
-import { listenWhileMounted } from './listen-while-mounted';
+import { listenWhileMounted } from '../shell/listen-while-mounted';
 import { RouteScanner } from './route-scanner';
 import type { PingContextValue } from './types';
 
@@ -17,6 +17,7 @@ export function PingProvider({ children }: { children: ReactNode }) {
     scanner.settings = settings;
   }, [scanner, settings]);
 
+  // Without the event the scan's reply still brings every result.
   useEffect(() => listenWhileMounted('probe-result', scanner.receive), [scanner]);
 
   const value = useMemo(() => ({ ...snapshot, scan: scanner.scan }), [snapshot, scanner]);

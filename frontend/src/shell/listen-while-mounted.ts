@@ -1,10 +1,11 @@
 import type { EventName, EventPayloads } from '../generated/commands';
-import { getShell } from '../shell';
+import { getShell } from './index';
 
 /**
  * Subscribes to a back-end event and answers the function that undoes it.
  * The subscription completes later; when it is undone before that, it is
- * undone as soon as it completes, so no handler outlives its owner.
+ * undone as soon as it completes, so no handler outlives its owner. A
+ * subscription that fails leaves the owner without the event.
  */
 export function listenWhileMounted<E extends EventName>(
   event: E,
@@ -19,9 +20,7 @@ export function listenWhileMounted<E extends EventName>(
         if (undone) stop();
         else unlisten = stop;
       },
-      () => {
-        // Without the event the scan's reply still brings every result.
-      },
+      () => {},
     );
   return () => {
     undone = true;
