@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { demoAccount, startStandIn } from '../../../frontend/stand-in/index.mjs';
+import { reachStandIn } from './page-dom.mjs';
 import { startDisplay, startProgram } from './program.mjs';
 
 describe('signing in through the program', () => {
@@ -20,8 +21,7 @@ describe('signing in through the program', () => {
     standIn = await startStandIn({ closed: [0] });
     display = await startDisplay();
     program = await startProgram(display.name, { env: { HALVICOR_TEST_CA_FILE: standIn.caFile } });
-    await program.page.waitForFunction(() => window.__halvicorTest !== undefined);
-    await program.page.evaluate((bases) => window.__halvicorTest.setStandInBases(bases), standIn.baseUrls);
+    await reachStandIn(program.page, standIn.baseUrls);
   });
 
   after(async () => {
