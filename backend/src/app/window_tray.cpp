@@ -1,5 +1,7 @@
 #include "app/window_tray.hpp"
 
+#include <utility>
+
 #include "app/exit_cleanup.hpp"
 #include "app/minimize_to_tray.hpp"
 #include "app/product.hpp"
@@ -30,18 +32,19 @@ std::vector<TrayMenuItem> tray_menu(const app::TrayLabels& labels) {
 
 bool is_connected(SdkState& state) { return state.lock()->tunnel.has_value(); }
 
-bool on_main_window_close(AppHandle& app, SdkState& state, bool& told_no_tray) {
+bool MainWindowClose::operator()() {
   if (minimize_to_tray()) {
-    if (app.system_tray_available()) {
-      app.hide_main_window();
+    if (app_.system_tray_available()) {
+      app_.hide_main_window();
       return false;
     }
     // A hidden window could not be brought back: the user would have to end
     // the program by other means.
-    if (!told_no_tray) append_core_log("window: closing the window quits because no system tray is available");
-    told_no_tray = true;
+    if (!std::exchange(told_no_tray_, true)) {
+      append_core_log("window: closing the window quits because no system tray is available");
+    }
   }
-  return quit_unless_connected(app, state);
+  return quit_unless_connected(app_, state_);
 }
 
 void on_tray_menu_event(AppHandle& app, SdkState& state, std::string_view item_id) {
@@ -67,8 +70,7 @@ Result<Unit> create_tray_and_close_handler(AppHandle& app, SdkState& state) {
   tray.on_icon_event = [&app](TrayIconEvent event) { on_tray_icon_event(app, event); };
   if (auto created = app.create_tray(std::move(tray)); !created.ok()) return created;
 
-  app.attach_close_handler(
-      [&app, &state, told_no_tray = false]() mutable { return on_main_window_close(app, state, told_no_tray); });
+  app.attach_close_handler(MainWindowClose(app, state));
   return Unit{};
 }
 

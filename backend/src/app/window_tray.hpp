@@ -20,12 +20,22 @@ std::vector<TrayMenuItem> tray_menu(const app::TrayLabels& labels);
 // True while a WireGuard tunnel is held; a running Xray core does not count.
 bool is_connected(SdkState& state);
 
-// A close request of window "main": hides it while minimize-to-tray is on and the
-// desktop has a system tray to bring it back from; otherwise, with a tunnel up,
-// brings it to the front and asks the page to confirm, and without one cleans
-// up and ends the program. True when the window may close. The first close that
-// quits for want of a tray says why in the log and sets `told_no_tray`.
-bool on_main_window_close(AppHandle& app, SdkState& state, bool& told_no_tray);
+// The close handler of window "main". A close request hides the window while
+// minimize-to-tray is on and the desktop has a system tray to bring it back
+// from; otherwise, with a tunnel up, brings it to the front and asks the page
+// to confirm, and without one cleans up and ends the program. True when the
+// window may close. The first close that quits for want of a tray says why in
+// the log.
+class MainWindowClose {
+ public:
+  MainWindowClose(AppHandle& app, SdkState& state) : app_(app), state_(state) {}
+  bool operator()();
+
+ private:
+  AppHandle& app_;
+  SdkState& state_;
+  bool told_no_tray_ = false;
+};
 
 void on_tray_menu_event(AppHandle& app, SdkState& state, std::string_view item_id);
 void on_tray_icon_event(AppHandle& app, TrayIconEvent event);
