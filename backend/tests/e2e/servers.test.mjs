@@ -180,20 +180,11 @@ describe('route probing on the servers screen', () => {
     mkdirSync(artefacts, { recursive: true });
     rig = await startPeers(3);
     const [first, second, third] = rig.peers;
-    const peerEntry = (name, type, peer) => ({
-      name,
-      type,
-      host: peer.host,
-      port: peer.port,
-      publicKey: peer.publicKey,
-      clientPrivateKey: peer.clientPrivateKey,
-      clientAddress: peer.clientAddress,
-    });
     const wireGuardPeers = [
-      peerEntry('Direct one', 'direct', first),
-      peerEntry('Direct two', 'direct', second),
-      peerEntry('Through a relay', 'relay', third),
-      { name: 'Silent', type: 'direct', host: rig.deadEndpoint.host, port: rig.deadEndpoint.port },
+      { ...first, name: 'Direct one', type: 'direct' },
+      { ...second, name: 'Direct two', type: 'direct' },
+      { ...third, name: 'Through a relay', type: 'relay' },
+      { ...rig.deadEndpoint, name: 'Silent', type: 'direct' },
     ];
     tunnels = wireGuardPeers.map((entry, index) => ({
       id: 301 + index,
