@@ -1,31 +1,19 @@
 import { mkdirSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
-import { demoAccount } from '../stand-in/index.mjs';
-import { pointPageAt, screenshots, useStandIn } from './support/stand-in';
+import { callsOf, scriptBackEnd } from './support/scripted-back-end';
+import { openSignedIn } from './support/sign-in';
+import { screenshots, useStandIn } from './support/stand-in';
 
 // The home screen of the test build, signed in to the account-service
 // stand-in, its engines answered by the browser adapter's scripted back end.
 const standIn = useStandIn();
 
-interface Call {
-  command: string;
-  args: Record<string, unknown>;
-}
-
-declare global {
-  interface Window {
-    __engineCalls: Call[];
-  }
-}
-
-/** Scripts the back end before the page loads: one tunnel and one core that carry traffic while up. */
-function scriptBackEnd() {
-  const calls: Call[] = [];
-  window.__engineCalls = calls;
+/** Runs in the page before it loads: one tunnel and one core that carry traffic while up. */
+function answers() {
   const up = { tunnel: false, core: false };
   let bytes = 0;
   const grow = () => (bytes += 150_000);
-  const answers: Record<string, (args: Record<string, unknown>) => unknown> = {
+  window.__scriptedAnswers = {
     sdk_status: () => ({ installed: true, version: '1.0.3', path: 'C:\\wgbooster.dll', error: '', outdated: false, mock: false, installerAvailable: true, arch: 'x64' }),
     connect: () => ((up.tunnel = true), '10.66.0.2'),
     xray_start: () => ((up.core = true), null),
@@ -35,39 +23,13 @@ function scriptBackEnd() {
     xray_status: () => ({ running: up.core, present: up.core }),
     xray_stats: () => ({ uplink: up.core ? grow() / 3 : 0, downlink: up.core ? grow() : 0 }),
   };
-  const quiet = ['log_line', 'set_tray_labels', 'set_minimize_to_tray'];
-  window.__halvicorFakeBackEnd = Object.fromEntries([
-    ...Object.entries(answers).map(([command, answer]) => [
-      command,
-      (args: Record<string, unknown>) => {
-        calls.push({ command, args });
-        return answer(args);
-      },
-    ]),
-    ...quiet.map((command) => [command, () => null]),
-  ]);
 }
 
 async function openHome(page: Page, locale: 'en' | 'fa', selection?: object) {
-  await page.addInitScript(
-    ({ locale, selection }) => {
-      localStorage.setItem('locale', locale);
-      if (selection) localStorage.setItem('settings', JSON.stringify({ selection }));
-    },
-    { locale, selection },
-  );
-  await page.addInitScript(scriptBackEnd);
-  await page.goto('/');
-  await pointPageAt(page, standIn());
-  // The sign-in form by its fields, whatever the language.
-  await page.locator('input[type="tel"]').fill(demoAccount.mobile);
-  await page.locator('input[type="password"]').first().fill(demoAccount.password);
-  await page.locator('button[type="submit"]').click();
-  await expect(page.getByTestId('home-screen')).toBeVisible();
+  await scriptBackEnd(page, answers);
+  if (selection) await page.addInitScript((chosen) => localStorage.setItem('settings', JSON.stringify({ selection: chosen })), selection);
+  await openSignedIn(page, standIn(), locale);
 }
-
-const calls = (page: Page, command: string) =>
-  page.evaluate((name) => window.__engineCalls.filter((c) => c.command === name).map((c) => c.args), command);
 
 async function connectAndDisconnect(page: Page) {
   const button = page.getByTestId('connect-button');
@@ -80,7 +42,7 @@ async function connectAndDisconnect(page: Page) {
   await button.click();
   await expect(page.getByTestId('connection-status')).toHaveText('Tap to connect');
   await expect(page.getByTestId('connection-stats')).toHaveCount(0);
-  expect(await calls(page, 'disconnect')).toHaveLength(1);
+  expect(await callsOf(page, 'disconnect')).toHaveLength(1);
 }
 
 test('connects and disconnects a WireGuard route', async ({ page }) => {
@@ -89,20 +51,20 @@ test('connects and disconnects a WireGuard route', async ({ page }) => {
   await expect(page.getByTestId('pick-second')).toContainText('Direct');
   await expect(page.getByTestId('plan-summary')).toContainText('Premium 30 days');
   await connectAndDisconnect(page);
-  const [connect] = await calls(page, 'connect');
+  const [connect] = await callsOf(page, 'connect');
   expect(String(connect.configText)).toContain('[Interface]');
   expect(connect).toMatchObject({ mode: 'kernel', killSwitch: false, split: { mode: 'all' } });
-  expect(await calls(page, 'xray_start')).toHaveLength(0);
+  expect(await callsOf(page, 'xray_start')).toHaveLength(0);
 });
 
 test('connects and disconnects a subscription node through the Xray core', async ({ page }) => {
   await openHome(page, 'en', { serviceId: 101, connectionId: 202, tunnelId: null, nodeId: 'n1' });
   await expect(page.getByTestId('pick-second')).toContainText('Node 1');
   await connectAndDisconnect(page);
-  const [start] = await calls(page, 'xray_start');
+  const [start] = await callsOf(page, 'xray_start');
   expect(JSON.parse(String(start.configJson)).outbounds[0]).toMatchObject({ tag: 'proxy', protocol: 'vless' });
   expect(start.proxyAddress).toBeNull();
-  expect(await calls(page, 'connect')).toHaveLength(0);
+  expect(await callsOf(page, 'connect')).toHaveLength(0);
 });
 
 test('the home screen in both languages', async ({ page }) => {
