@@ -67,23 +67,18 @@ test('connects and disconnects a subscription node through the Xray core', async
   expect(await callsOf(page, 'connect')).toHaveLength(0);
 });
 
-test('the home screen in both languages', async ({ page }) => {
-  mkdirSync(screenshots, { recursive: true });
-  await openHome(page, 'fa');
-  expect(await page.evaluate(() => document.documentElement.dir)).toBe('rtl');
-  await expect(page.getByTestId('connection-status')).toHaveText('برای اتصال بزنید');
-  await page.screenshot({ path: `${screenshots}home-fa.png` });
-  await page.getByTestId('connect-button').click();
-  await expect(page.getByTestId('connection-stats')).toBeVisible();
-  await page.screenshot({ path: `${screenshots}home-fa-connected.png` });
-});
-
-test('the home screen in English', async ({ page }) => {
-  mkdirSync(screenshots, { recursive: true });
-  await openHome(page, 'en');
-  expect(await page.evaluate(() => document.documentElement.dir)).toBe('ltr');
-  await page.screenshot({ path: `${screenshots}home-en.png` });
-  await page.getByTestId('connect-button').click();
-  await expect(page.getByTestId('connection-stats')).toBeVisible();
-  await page.screenshot({ path: `${screenshots}home-en-connected.png` });
-});
+for (const [locale, dir, status] of [
+  ['fa', 'rtl', 'برای اتصال بزنید'],
+  ['en', 'ltr', 'Tap to connect'],
+] as const) {
+  test(`the home screen in ${locale}`, async ({ page }) => {
+    mkdirSync(screenshots, { recursive: true });
+    await openHome(page, locale);
+    expect(await page.evaluate(() => document.documentElement.dir)).toBe(dir);
+    await expect(page.getByTestId('connection-status')).toHaveText(status);
+    await page.screenshot({ path: `${screenshots}home-${locale}.png` });
+    await page.getByTestId('connect-button').click();
+    await expect(page.getByTestId('connection-stats')).toBeVisible();
+    await page.screenshot({ path: `${screenshots}home-${locale}-connected.png` });
+  });
+}
