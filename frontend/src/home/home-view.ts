@@ -4,6 +4,7 @@ import type { MessageKey } from '../i18n';
 import { resolveWebLink } from '../layout/links';
 import type { SubscriptionNode } from '../links';
 import { isWireGuardUsable, type Connection, type Service, type Tunnel } from '../routes';
+import { isRecord } from '../util/is-record';
 
 export interface HomeInputs {
   service: Service | null;
@@ -57,12 +58,9 @@ export function homeView({ service, connection, tunnel, node, controller, driver
   };
 }
 
-const isObject = (value: unknown): value is Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
-
 /** Where to buy: the service's address, else the brand's; only http and https. */
 export function buyLink(init: unknown): string | null {
-  const links = isObject(init) && isObject(init.links) ? init.links : {};
+  const links = isRecord(init) && isRecord(init.links) ? init.links : {};
   return resolveWebLink(links.buy_url) ?? resolveWebLink(BrandConfig.links.purchase);
 }
 

@@ -1,5 +1,6 @@
 import { secureImageSource } from '../layout/links';
 import type { SplitSettings } from '../settings';
+import { isRecord } from '../util/is-record';
 
 export interface SplitApp {
   label: string;
@@ -13,18 +14,16 @@ interface CatalogEntry {
   icon: string | null;
 }
 
-const isObject = (value: unknown): value is Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
 const list = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
 
 /** Every process name of the catalog's apps, trimmed and lower-cased, to its app. */
 export function catalogIndex(categories: unknown): Map<string, CatalogEntry> {
   const index = new Map<string, CatalogEntry>();
   for (const category of list(categories)) {
-    for (const app of list(isObject(category) ? category.apps : undefined)) {
-      if (!isObject(app) || typeof app.name !== 'string') continue;
+    for (const app of list(isRecord(category) ? category.apps : undefined)) {
+      if (!isRecord(app) || typeof app.name !== 'string') continue;
       const entry = { name: app.name, icon: secureImageSource(app.icon_url) };
-      const names = isObject(app.windows) ? list(app.windows.process_names) : [];
+      const names = isRecord(app.windows) ? list(app.windows.process_names) : [];
       for (const name of names) {
         if (typeof name === 'string' && name.trim() !== '') index.set(name.trim().toLowerCase(), entry);
       }
