@@ -1,3 +1,4 @@
+import { isLimited, usedFraction } from '../home/quota';
 import { daysLeft, type Formatters, type I18n } from '../i18n';
 import type { Service } from '../routes';
 
@@ -20,8 +21,8 @@ type Texts = Pick<I18n, 't' | 'n' | 'd'>;
 /** The bar under a limited plan: the used share, critical from 90 %. None for unlimited or unknown totals. */
 export function usageBar(service: Service): UsageBar | null {
   const traffic = service.traffic;
-  if (!traffic || traffic.unlimited || !(typeof traffic.total_bytes === 'number' && traffic.total_bytes > 0)) return null;
-  const fraction = Math.min(1, Math.max(0, traffic.used_bytes / traffic.total_bytes));
+  if (!isLimited(traffic)) return null;
+  const fraction = usedFraction(traffic.used_bytes, traffic.total_bytes);
   return { width: Math.round(fraction * 100), critical: fraction >= 0.9 };
 }
 
