@@ -1,14 +1,10 @@
-const reasonLength = 40;
+import { rejectionText } from '../shell/types';
 
-function failureText(failure: unknown): string {
-  if (failure instanceof Error) return failure.message;
-  // The back end rejects with plain text.
-  return failure == null ? '' : String(failure);
-}
+const reasonLength = 40;
 
 /** A short reason for a failed node measurement, made from the failure's text. */
 export function probeFailureReason(failure: unknown): string {
-  const text = failureText(failure);
+  const text = failure == null ? '' : rejectionText(failure);
   if (/timeout/i.test(text)) return 'timeout';
   if (/refused|reset|eof/i.test(text)) return 'refused';
   const cut = text.lastIndexOf(': ');
