@@ -6,7 +6,7 @@ import { useConnection, useSdk } from '../connection';
 import { useFormatters, useI18n } from '../i18n';
 import { openExternal } from '../layout/links';
 import { useNavigation } from '../navigation';
-import { isConnectionUsable, useRouteSelection, type Connection, type Service } from '../routes';
+import { isConnectionUsable, useRouteSelection, type Service } from '../routes';
 import { NodePicker, RelayPicker, ServicePicker, TransferDialog } from '../servers';
 import { ConnectButton } from './ConnectButton';
 import { useElapsed } from './elapsed';
@@ -48,12 +48,11 @@ export function HomeScreen() {
   const closeDialog = (open: boolean) => {
     if (!open) setDialog(null);
   };
-  const { services, service, connection, tunnel, node, nodes } = selection;
+  const { services, serviceList: list, connectionList = [], service, connection, tunnel, node, nodes } = selection;
 
   // A connection that is up or under way keeps its button whatever became of
   // the list, and a failed refresh keeps the list it had.
   const live = controller.status !== 'idle';
-  const list = Array.isArray(services.data) ? services.data : null;
   if (services.isLoading && !live) {
     return (
       <Centred>
@@ -61,7 +60,7 @@ export function HomeScreen() {
       </Centred>
     );
   }
-  if (services.isError && list === null && !live) {
+  if (services.isError && list === undefined && !live) {
     return (
       <Centred>
         <div data-testid="services-error" className="flex flex-col items-center gap-3 rounded-xl border border-border bg-card p-6">
@@ -76,7 +75,7 @@ export function HomeScreen() {
 
   const buy = buyLink(init.data);
   const open = (url: string | null) => url && openExternal(url);
-  if ((list === null || list.length === 0) && !live) {
+  if ((list === undefined || list.length === 0) && !live) {
     return (
       <Centred>
         <div data-testid="no-service" className="flex flex-col items-center gap-3 rounded-xl border border-border bg-card p-6">
@@ -92,7 +91,6 @@ export function HomeScreen() {
 
   const view = homeView({ service, connection, tunnel, node, controller, driverReady: sdk.ready });
   const locked = view.busy || view.connected;
-  const connectionList: Connection[] = Array.isArray(selection.connections.data) ? (selection.connections.data as Connection[]) : [];
   const noneUsable = connectionList.length > 0 && !connectionList.some(isConnectionUsable);
   const secondValue = view.subscription
     ? (view.detail ?? node?.name ?? '—')

@@ -39,6 +39,10 @@ export function useRouteSelection() {
   return {
     services,
     connections,
+    /** The services as a list; undefined until one has come. */
+    serviceList,
+    /** The selected service's connections as a list; undefined without a service or until one has come. */
+    connectionList,
     service,
     connection,
     tunnel,

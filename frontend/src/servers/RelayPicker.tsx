@@ -28,9 +28,8 @@ function RelayResult({ result }: { result: ProbeResult }) {
 /** Chooses a tunnel among the selected service's WireGuard connections, measuring them on opening. */
 export function RelayPicker({ open, onOpenChange }: OpenState) {
   const { t } = useI18n();
-  const { serviceId, connections, connectionId, tunnelId, selectRoute } = useRouteSelection();
+  const { serviceId, connections, connectionList: list, connectionId, tunnelId, selectRoute } = useRouteSelection();
   const ping = usePing();
-  const list: Connection[] | undefined = Array.isArray(connections.data) ? (connections.data as Connection[]) : undefined;
   const { scan } = ping;
 
   useEffect(() => {

@@ -8,8 +8,7 @@ import type { OpenState } from './open-state';
 /** Chooses the service; its connection and tunnel are then chosen afresh. */
 export function ServicePicker({ open, onOpenChange }: OpenState) {
   const { t } = useI18n();
-  const { services, serviceId, selectRoute } = useRouteSelection();
-  const list: Service[] = Array.isArray(services.data) ? (services.data as Service[]) : [];
+  const { services, serviceList: list = [], serviceId, selectRoute } = useRouteSelection();
   const choose = (service: Service) => {
     selectRoute({ serviceId: service.id, connectionId: null, tunnelId: null });
     onOpenChange(false);

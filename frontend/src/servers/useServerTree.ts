@@ -10,8 +10,7 @@ export interface ServiceBranch {
 
 /** Every service with its connections, fetched side by side. */
 export function useServerTree() {
-  const { services } = useRouteSelection();
-  const serviceList: Service[] = Array.isArray(services.data) ? (services.data as Service[]) : [];
+  const { services, serviceList = [] } = useRouteSelection();
   const connectionQueries = useQueries({ queries: serviceList.map((service) => accountQueries.connections(service.id)) });
   const loading = services.isLoading || connectionQueries.some((query) => query.isLoading);
   const branches: ServiceBranch[] = serviceList.map((service, index) => {
