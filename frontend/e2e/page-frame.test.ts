@@ -1,26 +1,10 @@
 import { expect, test, type Page } from '@playwright/test';
-import { demoAccount } from '../stand-in/index.mjs';
+import { openSignedIn } from './support/sign-in';
 import { useStandIn } from './support/stand-in';
 
 // The signed-in frame laid out by a real browser: sides, the title bar's
 // direction and the notices' bottom edge are things jsdom cannot measure.
 const standIn = useStandIn();
-
-/** Opens the page in `locale` and signs the demo account in through the client. */
-async function openSignedIn(page: Page, locale: 'en' | 'fa') {
-  await page.addInitScript((chosen) => localStorage.setItem('locale', chosen), locale);
-  await page.goto('/');
-  await page.waitForFunction(() => window.__halvicorTest !== undefined);
-  await page.evaluate(
-    async ({ bases, mobile, password }) => {
-      const { api, setStandInBases } = window.__halvicorTest!;
-      setStandInBases(bases);
-      await api.storeSession(api.sessionFromTokenAnswer(await api.login({ mobile, password })));
-    },
-    { bases: standIn().baseUrls, mobile: demoAccount.mobile, password: demoAccount.password },
-  );
-  await expect(page.getByRole('navigation')).toBeVisible();
-}
 
 async function box(page: Page, locator: ReturnType<Page['locator']>) {
   const found = await locator.boundingBox();
@@ -36,7 +20,7 @@ for (const [locale, navigationSide, closeLabel] of [
   ['fa', 'right', 'بستن'],
 ] as const) {
   test(`in ${locale} the navigation sits on the ${navigationSide} and the window buttons on the right`, async ({ page }) => {
-    await openSignedIn(page, locale);
+    await openSignedIn(page, standIn(), locale);
     const navigation = await box(page, page.getByRole('navigation'));
     if (navigationSide === 'left') expect(navigation.x).toBe(0);
     else expect(navigation.right).toBe(navigation.viewport);
@@ -51,7 +35,7 @@ for (const [locale, navigationSide, closeLabel] of [
 }
 
 test('the notices push the content top down until the announcement is dismissed', async ({ page }) => {
-  await openSignedIn(page, 'en');
+  await openSignedIn(page, standIn(), 'en');
   const announcement = page.getByTestId('announcement');
   await expect(announcement).toContainText('This account service is the local stand-in.');
   const notices = await box(page, page.getByTestId('notices'));
@@ -66,7 +50,7 @@ test('the notices push the content top down until the announcement is dismissed'
 });
 
 test('the back end\'s quit question quits only on confirmation', async ({ page }) => {
-  await openSignedIn(page, 'en');
+  await openSignedIn(page, standIn(), 'en');
   await page.evaluate(() => {
     const hooks = window.__halvicorTest!;
     (window as unknown as { quits: number }).quits = 0;
