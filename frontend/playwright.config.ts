@@ -1,12 +1,16 @@
 import { defineConfig } from '@playwright/test';
 
 // The built page (npm run build) on Debian's Chromium; no browser is downloaded.
-const port = 4173;
+// HALVICOR_PAGE_DIST, HALVICOR_PW_PORT and HALVICOR_PW_OUTPUT let several
+// builds of the page be tested side by side on one machine.
+const port = Number(process.env.HALVICOR_PW_PORT ?? 4173);
+const dist = process.env.HALVICOR_PAGE_DIST ?? 'dist';
 
 export default defineConfig({
   testDir: 'e2e',
   timeout: 30_000,
   retries: 0,
+  outputDir: process.env.HALVICOR_PW_OUTPUT ?? 'test-results',
   reporter: 'list',
   use: {
     baseURL: `http://127.0.0.1:${port}`,
@@ -14,7 +18,7 @@ export default defineConfig({
     launchOptions: { executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium' },
   },
   webServer: {
-    command: `npx vite preview --host 127.0.0.1 --port ${port} --strictPort`,
+    command: `npx vite preview --host 127.0.0.1 --port ${port} --strictPort --outDir ${dist}`,
     url: `http://127.0.0.1:${port}`,
     reuseExistingServer: false,
     timeout: 30_000,
