@@ -15,13 +15,32 @@ export interface Link {
   fragment: string;
 }
 
-const unicodeSpace = /^\p{White_Space}+|\p{White_Space}+$/gu;
+// Every white space character is a single UTF-16 unit, so one unit at a time will do.
+const unicodeSpace = /^\p{White_Space}$/u;
+const isSpace = (text: string, at: number) => unicodeSpace.test(text[at]);
 
-/** Trims white space in the Unicode sense, as the back end's configuration parser does. */
-export const trimSpace = (text: string): string => text.replace(unicodeSpace, '');
+/**
+ * Trims white space in the Unicode sense, as the back end's configuration
+ * parser does; in one pass from each end, as a pattern anchored at the end
+ * would cost the square of a long inner run of spaces.
+ */
+export function trimSpace(text: string): string {
+  let start = 0;
+  let end = text.length;
+  while (start < end && isSpace(text, start)) start++;
+  while (end > start && isSpace(text, end - 1)) end--;
+  return text.slice(start, end);
+}
 
-// A value carrying one of these could add lines to the WireGuard text built from it.
-const lineBreakOrNul = /[\r\n\0]/;
+/** Longer than any real link; a longer text is refused before it is read. */
+export const maxLinkLength = 16 * 1024;
+
+// A value carrying one of these could add lines to the WireGuard text built
+// from it, or hide or garble what the configurations and the log show.
+const controlCharacter = /[\0-\x1f\x7f-\x9f\u2028\u2029]/;
+
+/** Whether a decoded value holds a character no configuration may carry. */
+export const holdsControlCharacter = (text: string): boolean => controlCharacter.test(text);
 
 const notAUri = () => new NodeUriError('not a URI');
 
@@ -73,11 +92,14 @@ export function parameterMap(link: Link, normalise: (name: string) => string = (
 }
 
 export function readLink(text: string): Link {
+  if (typeof text === 'string' && text.length > maxLinkLength) {
+    throw new NodeUriError(`link longer than ${maxLinkLength} characters`);
+  }
   const uri = typeof text === 'string' ? parseUri(trimSpace(text)) : null;
   if (!uri) throw notAUri();
   const userPart = decodeStrict(uri.password === '' ? uri.username : `${uri.username}:${uri.password}`);
   const parameters = readParameters(uri.query);
-  if (lineBreakOrNul.test(userPart) || parameters.some(([, value]) => lineBreakOrNul.test(value))) throw notAUri();
+  if (holdsControlCharacter(userPart) || parameters.some(([, value]) => holdsControlCharacter(value))) throw notAUri();
 
   const port = Number(uri.port);
   let fragment = '';
@@ -86,6 +108,8 @@ export function readLink(text: string): Link {
   } catch {
     // an undecodable name is no name
   }
+  // Nor is one holding a control character: it would reach the core's configuration.
+  if (holdsControlCharacter(fragment)) fragment = '';
   return {
     scheme: uri.scheme,
     userPart,

@@ -25,6 +25,7 @@ const userinfoSet = (code: number) => querySet(code) || '?`{}/:;=@[\\]^|'.includ
 const forbiddenHost = /[\0\t\n\r #/:<>?@[\\\]^|]/;
 
 const encoder = new TextEncoder();
+const hexByte = (byte: number) => `%${byte.toString(16).toUpperCase().padStart(2, '0')}`;
 
 function percentEncode(text: string, inSet: (code: number) => boolean): string {
   let out = '';
@@ -34,7 +35,8 @@ function percentEncode(text: string, inSet: (code: number) => boolean): string {
       out += char;
       continue;
     }
-    for (const byte of encoder.encode(char)) out += `%${byte.toString(16).toUpperCase().padStart(2, '0')}`;
+    if (code < 0x80) out += hexByte(code);
+    else for (const byte of encoder.encode(char)) out += hexByte(byte);
   }
   return out;
 }
@@ -149,12 +151,21 @@ function parseHost(input: string): string | null {
   return forbiddenHost.test(input) ? null : percentEncode(input, c0Control);
 }
 
+const c0ControlOrSpace = (text: string, at: number) => text.charCodeAt(at) <= 0x20;
+
+// By hand rather than with /^[\0- ]+|[\0- ]+$/: that expression tries every
+// start inside a long run, which costs the square of the run's length.
+function trimC0ControlOrSpace(text: string): string {
+  let start = 0;
+  let end = text.length;
+  while (start < end && c0ControlOrSpace(text, start)) start++;
+  while (end > start && c0ControlOrSpace(text, end - 1)) end--;
+  return text.slice(start, end);
+}
+
 /** The URI's parts, or null when the text is not an absolute URI. */
 export function parseUri(text: string): UriParts | null {
-  const input = text
-    .replace(loneSurrogate, '\uFFFD')
-    .replace(/^[\0- ]+|[\0- ]+$/g, '')
-    .replace(/[\t\n\r]/g, '');
+  const input = trimC0ControlOrSpace(text.replace(loneSurrogate, '\uFFFD')).replace(/[\t\n\r]/g, '');
   const scheme = /^[A-Za-z][A-Za-z0-9+.-]*:/.exec(input);
   if (!scheme) return null;
   let rest = input.slice(scheme[0].length);
@@ -186,11 +197,12 @@ export function parseUri(text: string): UriParts | null {
     parts.password = colon < 0 ? '' : percentEncode(userinfo.slice(colon + 1), userinfoSet);
   }
   const hostAndPort = authority.slice(at + 1);
-  // The port follows the last ":" outside square brackets.
-  const portMatch = /:([^\]]*)$/.exec(hostAndPort);
-  const hostText = portMatch ? hostAndPort.slice(0, portMatch.index) : hostAndPort;
-  const portText = portMatch ? portMatch[1] : '';
-  if (hostText === '' && (at >= 0 || portMatch)) return null;
+  // The port follows the first ":" after the closing square bracket, if any.
+  // Found by two scans: a pattern anchored at the end would try every ":".
+  const colon = hostAndPort.indexOf(':', hostAndPort.lastIndexOf(']') + 1);
+  const hostText = colon < 0 ? hostAndPort : hostAndPort.slice(0, colon);
+  const portText = colon < 0 ? '' : hostAndPort.slice(colon + 1);
+  if (hostText === '' && (at >= 0 || colon >= 0)) return null;
   if (!/^[0-9]*$/.test(portText)) return null;
   if (portText !== '' && Number(portText) > 65535) return null;
   if (hostText !== '') {

@@ -1,6 +1,6 @@
 import { present, type JsonObject } from './json';
 import { NodeUriError } from './node-uri-error';
-import { parameterMap, readLink } from './read-link';
+import { holdsControlCharacter, parameterMap, readLink } from './read-link';
 import { xrayStreamSettings } from './stream-settings';
 import { directTag, proxyTag } from './xray-values';
 
@@ -19,7 +19,8 @@ function decodeBase64Text(text: string): string {
 function shadowsocksUser(userPart: string): { method: string; password: string } {
   const userinfo = decodeBase64Text(userPart);
   const colon = userinfo.indexOf(':');
-  if (colon < 0) throw new NodeUriError('shadowsocks userinfo is malformed');
+  // Base64 can carry what percent-encoding may not.
+  if (colon < 0 || holdsControlCharacter(userinfo)) throw new NodeUriError('shadowsocks userinfo is malformed');
   return { method: userinfo.slice(0, colon), password: userinfo.slice(colon + 1) };
 }
 

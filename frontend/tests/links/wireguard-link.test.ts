@@ -42,9 +42,9 @@ describe('WireGuard links that cannot be used', () => {
     ['a user part that cannot be percent-decoded', `wg://%zz@127.0.0.1:9?publickey=${peer}&address=10.0.0.2/32`, 'not a URI'],
     ['another scheme', `vless://${key}@127.0.0.1:9`, 'not a wireguard URI ("vless")'],
     ['no private key', `wg://127.0.0.1:9?publickey=${peer}&address=10.0.0.2/32`, 'wireguard URI has no private key'],
-    ['a private key of white space', `wg://%20%C2%85@127.0.0.1:9?publickey=${peer}&address=10.0.0.2/32`, 'wireguard URI has no private key'],
+    ['a private key of white space', `wg://%20%C2%A0@127.0.0.1:9?publickey=${peer}&address=10.0.0.2/32`, 'wireguard URI has no private key'],
     ['no peer key', `wg://${key}@127.0.0.1:9?address=10.0.0.2/32`, 'wireguard URI has no peer public key'],
-    ['a peer key of white space', `wg://${key}@127.0.0.1:9?publickey=%09&address=10.0.0.2/32`, 'wireguard URI has no peer public key'],
+    ['a peer key of white space', `wg://${key}@127.0.0.1:9?publickey=%E3%80%80&address=10.0.0.2/32`, 'wireguard URI has no peer public key'],
     ['no address', `wg://${key}@127.0.0.1:9?publickey=${peer}`, 'wireguard URI has no interface address'],
     ['an address list of blanks and commas', `wg://${key}@127.0.0.1:9?publickey=${peer}&address=%20,,`, 'wireguard URI has no interface address'],
     ['no port', `wg://${key}@127.0.0.1?publickey=${peer}&address=10.0.0.2/32`, 'wireguard URI has no endpoint'],
@@ -54,8 +54,14 @@ describe('WireGuard links that cannot be used', () => {
   });
 });
 
-describe('values that would add lines to the configuration text', () => {
+describe('values that would add lines or hidden characters to the configuration text', () => {
   it.each([
+    ['an escape in the private key', `wg://abc%1B%5B2J@127.0.0.1:9?publickey=${peer}&address=10.0.0.2/32`],
+    ['a tab in the peer key', `${good}&publickey=abc%09`],
+    ['a DEL in the preshared key', `${good}&presharedkey=abc%7F`],
+    ['a C1 control (next line) in the DNS servers', `${good}&dns=1.1.1.1%C2%85`],
+    ['a line separator in an address', `${good}&address=10.0.0.2/32%E2%80%A8`],
+    ['a paragraph separator in the allowed ranges', `${good}&allowedips=0.0.0.0/0%E2%80%A9`],
     ['a line feed in the private key', `wg://abc%0AEndpoint%3D1.2.3.4:1@127.0.0.1:9?publickey=${peer}&address=10.0.0.2/32`],
     ['a carriage return in the peer key', `${good}&publickey=abc%0D`],
     ['a line feed in an address', `${good}&address=10.0.0.2/32%0A[Peer]`],
