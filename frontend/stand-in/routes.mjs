@@ -3,7 +3,8 @@
 // {noContent: true}; it throws a ServiceError for an error answer.
 import { requireText } from './accounts.mjs';
 import { CustomerData } from './customer-data.mjs';
-import { campaigns, initAnswer, splitTunnelCatalog, testTypes } from './service-catalog.mjs';
+import { appCatalogRoutes } from './app-catalog.mjs';
+import { campaigns, initAnswer, testTypes } from './service-catalog.mjs';
 import { publicService, serviceRoutes } from './service-routes.mjs';
 import { ticketRoutes } from './ticket-routes.mjs';
 import { ServiceError, invalid, notFound } from './service-error.mjs';
@@ -117,5 +118,5 @@ export const routes = [
 
   ...ticketRoutes,
 
-  ['GET', '/apps/split-tunnel', false, 'none', () => splitTunnelCatalog],
+  ...appCatalogRoutes,
 ];

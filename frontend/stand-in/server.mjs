@@ -7,6 +7,7 @@ import { appendFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:https';
 import { randomBytes } from 'node:crypto';
 import { join } from 'node:path';
+import { appIcon } from './app-catalog.mjs';
 import { keptCertificates, makeCertificates } from './certificates.mjs';
 import { DataFile } from './data-file.mjs';
 import { routes } from './routes.mjs';
@@ -167,6 +168,12 @@ export async function startStandIn({
     if (request.method === 'OPTIONS') {
       response.writeHead(204, cors);
       response.end();
+      return;
+    }
+    const icon = appIcon(url.pathname);
+    if (icon) {
+      response.writeHead(200, { 'Content-Type': icon.contentType });
+      response.end(icon.bytes);
       return;
     }
     const path = url.pathname.startsWith(prefix) ? url.pathname.slice(prefix.length) : url.pathname;

@@ -1,6 +1,5 @@
 // The service's fixed answers, the same for every customer: start-up
-// information, ticket categories, offers, free-test kinds and the
-// split-tunnel catalogue.
+// information, ticket categories, offers and free-test kinds.
 const day = 86_400_000;
 const isoIn = (ms) => new Date(Date.now() + ms).toISOString();
 
@@ -39,16 +38,5 @@ export const initAnswer = {
   service_types: { wireguard: 'WireGuard' },
   announcements: [
     { id: 1, title: 'Stand-in', content: 'This account service is the local stand-in.', priority: 1, is_dismissible: true },
-  ],
-};
-
-export const splitTunnelCatalog = {
-  disclaimer: 'Names of applications belong to their owners.',
-  categories: [
-    {
-      id: 1,
-      name: 'Games',
-      apps: [{ id: 1, name: 'Example Game', icon_url: null, popular: true, windows: { process_names: ['examplegame.exe'] } }],
-    },
   ],
 };
