@@ -169,6 +169,7 @@ export const en = {
   'split.excludedIpsHint': 'Traffic to these IPs or subnets never enters the tunnel.',
   'split.invalidIp': 'Enter a valid IP or CIDR subnet.',
   'split.duplicate': 'That entry is already in the list.',
+  'split.commaInEntry': 'Names and paths with a comma cannot be listed. Rename the file or folder, or pick another.',
 
   'tickets.title': 'Support',
   'tickets.subtitle': 'Ask a question and follow the answer here.',
