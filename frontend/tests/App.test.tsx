@@ -139,13 +139,14 @@ describe('App', () => {
     expect(screen.getByTestId('status-pill').textContent).toBe('Not connected');
   });
 
-  it('shows the home screen for "connection" and for an unknown view, and no screen yet for the others', async () => {
+  it('shows the home screen for "connection" and for an unknown view, and the settings screen for "settings"', async () => {
     await signedIn();
     const page = renderApp();
     const main = await screen.findByRole('main');
     await within(main).findByTestId('no-service');
     act(() => page.go('settings'));
-    expect(main.textContent).toBe('');
+    expect(await within(main).findByTestId('settings-screen')).toBeTruthy();
+    expect(within(main).queryByTestId('no-service')).toBeNull();
     act(() => page.go('no-such-view'));
     expect(await within(main).findByTestId('no-service')).toBeTruthy();
   });

@@ -8,6 +8,7 @@ import { I18nProvider, useI18n } from '../i18n';
 import { NavigationProvider } from '../navigation';
 import { PingProvider } from '../probing';
 import { SettingsProvider } from '../settings';
+import { UpdateProvider } from '../update';
 
 function TextDirection({ children }: { children: ReactNode }) {
   const { direction } = useI18n();
@@ -27,8 +28,7 @@ export function AppProviders({ children, queryClient }: { children: ReactNode; q
                 <ConnectionProvider>
                   <PingProvider>
                     <NavigationProvider>
-                      {/* Self-update's provider joins here, innermost. */}
-                      {children}
+                      <UpdateProvider>{children}</UpdateProvider>
                     </NavigationProvider>
                   </PingProvider>
                 </ConnectionProvider>

@@ -286,6 +286,7 @@ export const en = {
   'update.check': 'Check for updates',
   'update.upToDate': 'You are on the latest version',
   'update.notConfigured': 'Automatic updates are not configured for this build',
+  'update.checkFailed': 'Could not check for updates',
 
   'init.maintenance': 'The service is under maintenance right now.',
   'init.updateRequired': 'This version of {app} is no longer supported. Update to keep connecting.',

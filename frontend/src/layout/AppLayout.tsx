@@ -1,6 +1,7 @@
 import { useEffect, useRef } from 'react';
 import { ViewSwitch, useNavigation } from '../navigation';
 import { trackEvent } from '../telemetry';
+import { UpdateBanner } from '../update';
 import { AnnouncementsBar } from './AnnouncementsBar';
 import { ServiceNoticeBanner } from './ServiceNoticeBanner';
 import { SideNavigation } from './SideNavigation';
@@ -21,7 +22,7 @@ export function AppLayout() {
       <SideNavigation />
       <div className="flex min-w-0 flex-1 flex-col">
         <div ref={notices} data-testid="notices">
-          {/* The update notice joins here, above the service notice, with self-update. */}
+          <UpdateBanner />
           <ServiceNoticeBanner />
           <AnnouncementsBar />
         </div>

@@ -10,12 +10,12 @@ describe('dictionaries', () => {
     expect(Object.keys(fa).sort()).toEqual(Object.keys(en).sort());
   });
 
-  it('hold 363 keys in 20 namespaces of the expected sizes', () => {
+  it('hold 364 keys in 20 namespaces of the expected sizes', () => {
     const counts: Record<string, number> = {};
     for (const key of Object.keys(en)) counts[namespaceOf(key)] = (counts[namespaceOf(key)] ?? 0) + 1;
     expect(counts).toEqual({
       common: 9, nav: 7, login: 33, home: 47, servers: 12, transfer: 11, stats: 5, probe: 6, split: 32,
-      tickets: 34, settings: 62, account: 8, update: 8, init: 5, titlebar: 4, tray: 2, quit: 3, test: 10,
+      tickets: 34, settings: 62, account: 8, update: 9, init: 5, titlebar: 4, tray: 2, quit: 3, test: 10,
       error: 37, offers: 28,
     });
   });

@@ -1,0 +1,3 @@
+export { SettingsScreen } from './SettingsScreen';
+export { DriverPanel } from './DriverPanel';
+export { CoreStatusPanel } from './CoreStatusPanel';
