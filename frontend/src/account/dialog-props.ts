@@ -1,0 +1,5 @@
+/** The account dialogs take their open state from whoever opens them. */
+export interface DialogProps {
+  open: boolean;
+  onOpenChange(open: boolean): void;
+}
