@@ -1,6 +1,7 @@
-import { ShieldCheckIcon, ShieldOffIcon } from 'lucide-react';
+import { ShieldCheckIcon, ShieldOffIcon, SparklesIcon } from 'lucide-react';
 import { lazy, Suspense, useState, type ReactNode } from 'react';
-import { errorMessageKey, useInitQuery } from '../api';
+import { freeTestAvailable, useAccountDialogs } from '../account';
+import { errorMessageKey, useInitQuery, useTestConfigQuery } from '../api';
 import { Button, Spinner } from '../components/ui';
 import { useConnection, useSdk } from '../connection';
 import { useFormatters, useI18n } from '../i18n';
@@ -11,6 +12,7 @@ import { NodePicker, RelayPicker, ServicePicker, TransferDialog } from '../serve
 import { ConnectButton } from './ConnectButton';
 import { useElapsed } from './elapsed';
 import { buyLink, homeView, renewLink } from './home-view';
+import { OffersBubble } from './OffersBubble';
 import { planDetail, planName } from './plan';
 import { RouteButtons, type RouteDialog } from './RouteButtons';
 import { SplitSummaryCard } from './SplitSummaryCard';
@@ -35,6 +37,16 @@ function PlanSummary({ service }: { service: Service }) {
   );
 }
 
+function FreeTestButton({ onClick }: { onClick(): void }) {
+  const { t } = useI18n();
+  return (
+    <Button data-testid="home-free-test" variant="secondary" onClick={onClick}>
+      <SparklesIcon aria-hidden="true" />
+      {t('test.cta')}
+    </Button>
+  );
+}
+
 /** The view "connection": the connect button, the chosen route and the live figures. */
 export function HomeScreen() {
   const { t } = useI18n();
@@ -45,6 +57,8 @@ export function HomeScreen() {
   const init = useInitQuery();
   const elapsed = useElapsed(controller.status === 'connected' ? controller.connectedSince : null);
   const [dialog, setDialog] = useState<RouteDialog | null>(null);
+  const account = useAccountDialogs();
+  const freeTest = freeTestAvailable(useTestConfigQuery(true).data);
   const closeDialog = (open: boolean) => {
     if (!open) setDialog(null);
   };
@@ -81,10 +95,14 @@ export function HomeScreen() {
         <div data-testid="no-service" className="flex flex-col items-center gap-3 rounded-xl border border-border bg-card p-6">
           <h2 className="text-lg font-semibold">{t('home.noService')}</h2>
           <p className="text-sm text-muted-foreground">{t('home.noServiceBody')}</p>
-          <Button onClick={() => open(buy)} disabled={!buy}>
-            {t('home.buy')}
-          </Button>
+          <div className="flex flex-wrap justify-center gap-2">
+            {freeTest && <FreeTestButton onClick={account.openFreeTest} />}
+            <Button variant={freeTest ? 'outline' : 'default'} onClick={() => open(buy)} disabled={!buy}>
+              {t('home.buy')}
+            </Button>
+          </div>
         </div>
+        {account.dialogs}
       </Centred>
     );
   }
@@ -177,7 +195,11 @@ export function HomeScreen() {
         <Button variant="outline" onClick={() => open(buy)} disabled={!buy}>
           {t('home.buy')}
         </Button>
+        {freeTest && <FreeTestButton onClick={account.openFreeTest} />}
       </div>
+
+      <OffersBubble onOpen={account.openOffers} />
+      {account.dialogs}
 
       {/* Mounted only while open, so each opening starts afresh: pickers measure again, a transfer gets new keys. */}
       {dialog === 'service' && <ServicePicker open onOpenChange={closeDialog} />}
