@@ -3,7 +3,7 @@
 // from the page, before the screens that use it exist.
 import * as api from '../api';
 import { setStandInBases } from '../api/base-urls';
-import { emitFakeEvent, setFakeHandler, type FakeHandler } from '../shell/browser';
+import { emitFakeEvent, setFakeHandler, setFakePluginHandler, type FakeHandler } from '../shell/browser';
 
 export interface TestHooks {
   api: typeof api;
@@ -15,12 +15,19 @@ export interface TestHooks {
 declare global {
   interface Window {
     __halvicorTest?: TestHooks;
-    /** Back-end commands scripted by a test before the page loads, answered from the first call on. */
+    /**
+     * Back-end commands scripted by a test before the page loads, answered
+     * from the first call on; a name "facility|operation" scripts a facility.
+     */
     __halvicorFakeBackEnd?: Record<string, FakeHandler>;
   }
 }
 
 export function installTestHooks(): void {
-  for (const [command, handler] of Object.entries(window.__halvicorFakeBackEnd ?? {})) setFakeHandler(command, handler);
+  for (const [name, handler] of Object.entries(window.__halvicorFakeBackEnd ?? {})) {
+    const [facility, operation] = name.split('|');
+    if (operation === undefined) setFakeHandler(name, handler);
+    else setFakePluginHandler(facility, operation, handler);
+  }
   window.__halvicorTest = { api, setStandInBases, backEnd: { setFakeHandler, emitFakeEvent } };
 }

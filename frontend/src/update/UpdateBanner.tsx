@@ -29,10 +29,10 @@ export function UpdateBanner() {
   if (phase === 'error') {
     return (
       <div role="alert" data-testid="update-banner" data-phase={phase} className={cn(strip, 'bg-card')}>
-        <p className="min-w-0 flex-1">
+        <p className="flex min-w-0 flex-1 flex-wrap items-baseline gap-x-2">
           <span className="font-medium text-destructive">{t('update.failed')}</span>
           {error && (
-            <bdi dir="ltr" data-testid="update-error" className="ms-2 text-muted-foreground">
+            <bdi dir="ltr" data-testid="update-error" className="min-w-0 break-all text-muted-foreground">
               {error}
             </bdi>
           )}
