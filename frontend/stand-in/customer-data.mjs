@@ -4,6 +4,7 @@
 // account starts with nothing but the offers. `toJSON` and `saved` carry it
 // across a restart; a field the data file lacks starts as for a new customer.
 import { demoServices, demoTickets, setDemoTunnels } from './demo-customer.mjs';
+import { OfferBook } from './offer-book.mjs';
 import { publicTunnel, tunnelsOf } from './wireguard.mjs';
 
 const firstTicketId = 402;
@@ -31,8 +32,7 @@ export class CustomerData {
     this.nextTicketId = Math.max(firstTicketId, ...this.tickets.map((t) => t.id + 1));
     this.transfers = new Map(list(saved.transfers)); // request_key of a completed move -> {service, target, answer}
     this.serverChanges = new Map(list(saved.serverChanges)); // service id -> times of its moves
-    this.claimed = new Set(list(saved.claimed));
-    this.testsLeft = Number.isInteger(saved.testsLeft) ? saved.testsLeft : 1;
+    this.offers = new OfferBook(saved.offers);
     this.testReports = list(saved.testReports);
   }
 
@@ -46,8 +46,7 @@ export class CustomerData {
       tickets: this.tickets.map((ticket) => mapTicketFiles(ticket, attachmentToJSON)),
       transfers: [...this.transfers],
       serverChanges: [...this.serverChanges],
-      claimed: [...this.claimed],
-      testsLeft: this.testsLeft,
+      offers: this.offers,
       testReports: this.testReports,
     };
   }

@@ -50,10 +50,25 @@ export interface StandInTestReport {
   at: string;
 }
 
+/** A service as the stand-in keeps it: the fields the service answers with, and its connections. */
+export interface StandInService {
+  id: number;
+  title: string;
+  status: string;
+  type_label?: string;
+  is_test?: boolean;
+  expires_at?: string;
+  traffic?: { unlimited: boolean; total_bytes: number | null; used_bytes: number; remaining_bytes: number | null };
+  renewal?: { url: string; near_expiry: boolean };
+  connections: unknown[];
+}
+
 export interface StandIn {
   baseUrls: string[];
   caFile: string;
-  accounts: { expireAccessTokens(): void };
+  accounts: { expireAccessTokens(): void; add(mobile: string, password: string | null, name?: string | null): unknown };
+  /** The data of the customer with this mobile number; a test may give it services. */
+  customerOf(mobile: string): { services: StandInService[] };
   requests: StandInRequest[];
   fault(rule: StandInFault): void;
   clearFaults(): void;

@@ -4,12 +4,11 @@
 import { requireText } from './accounts.mjs';
 import { CustomerData } from './customer-data.mjs';
 import { appCatalogRoutes } from './app-catalog.mjs';
-import { campaigns, initAnswer, testTypes } from './service-catalog.mjs';
-import { publicService, serviceRoutes } from './service-routes.mjs';
+import { initAnswer } from './service-catalog.mjs';
+import { offerRoutes } from './offer-routes.mjs';
+import { serviceRoutes } from './service-routes.mjs';
 import { ticketRoutes } from './ticket-routes.mjs';
-import { ServiceError, invalid, notFound } from './service-error.mjs';
-
-const withMeta = (data, meta) => ({ withMeta: true, data, meta });
+import { ServiceError, invalid } from './service-error.mjs';
 
 function signedInAnswer(ctx, user) {
   return ctx.accounts.issue(user);
@@ -82,39 +81,7 @@ export const routes = [
 
   ...serviceRoutes,
 
-  ['GET', '/migration', true, 'none', (ctx) => ({
-    eligible_services: [],
-    eligible_campaigns: campaigns.filter((c) => !ctx.customer.claimed.has(c.campaign_id)),
-  })],
-  ['POST', '/migration/claim', true, 'json', (ctx) => {
-    const campaign = campaigns.find((c) => c.campaign_id === ctx.body.campaign_id);
-    if (!campaign) throw notFound('MIGRATION_CAMPAIGN_NOT_FOUND', 'That offer is no longer available.');
-    if (ctx.customer.claimed.has(campaign.campaign_id)) {
-      throw new ServiceError(409, 'MIGRATION_CLAIM_FAILED', 'That offer was already claimed.');
-    }
-    ctx.customer.claimed.add(campaign.campaign_id);
-    return { granted_days: campaign.offer.days, granted_gb: campaign.offer.granted_gb };
-  }],
-  ['GET', '/test-config', true, 'none', (ctx) => ({
-    enabled: true,
-    types: testTypes.map((t) => ({ ...t, remaining: ctx.customer.testsLeft })),
-  })],
-  ['POST', '/test-config', true, 'json', (ctx) => {
-    if (!testTypes.some((t) => t.create_type === ctx.body.type) || ctx.customer.testsLeft < 1) {
-      throw new ServiceError(409, 'TEST_CONFIG_FAILED', 'That test service could not be created.');
-    }
-    ctx.customer.testsLeft -= 1;
-    const service = {
-      id: 900 + ctx.customer.services.length,
-      title: 'Free test',
-      status: 'active',
-      is_test: true,
-      expires_at: new Date(Date.now() + 86_400_000).toISOString(),
-      connections: [],
-    };
-    ctx.customer.services.push(service);
-    return withMeta({ service: publicService(service) }, { first_login_gift: { title: 'Welcome', message: 'Enjoy a day on us.' } });
-  }],
+  ...offerRoutes,
 
   ...ticketRoutes,
 

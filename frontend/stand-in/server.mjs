@@ -310,6 +310,8 @@ export async function startStandIn({
     /** Closes the port of a base address: connections to it are refused. */
     closeBase: close,
     openBase: (index) => listen(index, bound[index]),
+    /** The data of the customer with this mobile number, made as on the customer's first request. */
+    customerOf: (mobile) => state.customerOf(accounts.users.get(mobile)),
     /** Every route test report received, oldest first, of all customers. */
     testReports() {
       return [...customers.values()]
