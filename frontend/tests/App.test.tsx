@@ -5,7 +5,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { createQueryClient } from '../src/api';
 import { App } from '../src/App';
 import { useAuth } from '../src/auth';
-import { AppProviders } from '../src/components/AppProviders';
+import { AppProviders } from '../src/registry';
 import { useConnection, useSdk } from '../src/connection';
 import { useI18n } from '../src/i18n';
 import { useNavigation, type ViewId } from '../src/navigation';

@@ -1,4 +1,5 @@
 export { I18nProvider, useI18n, type I18n } from './I18nProvider';
+export { TextDirection } from './TextDirection';
 export { useFormatters } from './useFormatters';
 export type { Formatters } from './formatters';
 export { daysLeft } from './days-left';

@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'react';
-import { ViewSwitch, useNavigation } from '../navigation';
+import { useNavigation } from '../navigation';
+import { ViewSwitch } from '../registry';
 import { trackEvent } from '../telemetry';
 import { UpdateBanner } from '../update';
 import { AnnouncementsBar } from './AnnouncementsBar';

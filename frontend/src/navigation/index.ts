@@ -1,3 +1,2 @@
 export { NavigationProvider, useNavigation, type Navigation } from './NavigationProvider';
 export { navItems, type NavItem, type ViewId } from './views';
-export { ViewSwitch } from './ViewSwitch';

@@ -1,6 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { AppProviders } from '../../src/components/AppProviders';
+import { AppProviders } from '../../src/registry';
 import { usePing } from '../../src/probing';
 import { browserShell } from '../../src/shell/browser';
 import { deferred } from '../connection/harness';
