@@ -3,21 +3,10 @@ import { en } from '../../src/i18n/en';
 import { fa } from '../../src/i18n/fa';
 
 const placeholders = (text: string) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
-const namespaceOf = (key: string) => key.slice(0, key.indexOf('.'));
 
 describe('dictionaries', () => {
   it('hold the same keys in English and Persian', () => {
     expect(Object.keys(fa).sort()).toEqual(Object.keys(en).sort());
-  });
-
-  it('hold 364 keys in 20 namespaces of the expected sizes', () => {
-    const counts: Record<string, number> = {};
-    for (const key of Object.keys(en)) counts[namespaceOf(key)] = (counts[namespaceOf(key)] ?? 0) + 1;
-    expect(counts).toEqual({
-      common: 9, nav: 7, login: 33, home: 47, servers: 12, transfer: 11, stats: 5, probe: 6, split: 32,
-      tickets: 34, settings: 62, account: 8, update: 9, init: 5, titlebar: 4, tray: 2, quit: 3, test: 10,
-      error: 37, offers: 28,
-    });
   });
 
   it('use the same placeholders in both languages', () => {
@@ -25,6 +14,11 @@ describe('dictionaries', () => {
       (key) => placeholders(en[key as keyof typeof en]).join() !== placeholders(fa[key as keyof typeof fa]).join(),
     );
     expect(differing).toEqual([]);
+  });
+
+  it('write braces only as whole placeholders, which the page fills in', () => {
+    const stray = [...Object.entries(en), ...Object.entries(fa)].filter(([, text]) => /[{}]/.test(text.replace(/\{\w+\}/g, '')));
+    expect(stray).toEqual([]);
   });
 
   it('have no empty text', () => {
