@@ -48,7 +48,7 @@ export function AppCatalogDialog({ open, onOpenChange, selected, onAdd }: AppCat
       testId="app-catalog-dialog"
       title={t('split.presetTitle')}
       description={t('split.presetSubtitle')}
-      className="sm:max-w-xl lg:max-w-2xl xl:max-w-3xl"
+      className="sm:max-w-2xl lg:max-w-3xl xl:max-w-4xl"
     >
       {list}
     </SearchDialog>

@@ -63,8 +63,8 @@ export function AppsCard({ apps, disabled, onChange }: AppsCardProps) {
 
   return (
     <SplitCard data-testid="split-apps">
-      <div className="flex flex-wrap items-center gap-2">
-        <h2 className="me-auto text-sm font-semibold">{t('split.apps')}</h2>
+      <h2 className="text-sm font-semibold">{t('split.apps')}</h2>
+      <div className="grid grid-cols-2 gap-2 [&>button]:justify-start">
         <AddButton icon={SparklesIcon} label={t('split.addPreset')} testId="split-add-preset" disabled={disabled} onClick={() => setDialog('catalog')} />
         <AddButton icon={AppWindowIcon} label={t('split.addRunning')} testId="split-add-running" disabled={disabled} onClick={() => setDialog('running')} />
         <AddButton icon={FileIcon} label={t('split.addExecutable')} testId="split-add-executable" disabled={disabled} onClick={() => addPicked(() => pickFile(executables))} />

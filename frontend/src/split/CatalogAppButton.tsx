@@ -43,7 +43,10 @@ export function CatalogAppButton({ app, added, onAdd }: CatalogAppButtonProps) {
       className="flex min-w-0 items-center gap-2 rounded-lg border border-border bg-background p-2 text-start transition-colors hover:bg-accent disabled:cursor-not-allowed disabled:opacity-60 disabled:hover:bg-background"
     >
       <AppIcon app={app} />
-      <span className="min-w-0 flex-1 truncate text-sm font-medium">{app.name}</span>
+      {/* Its own direction, so a long name is cut at its end; aligned as the page is. */}
+      <span dir="auto" className="min-w-0 flex-1 truncate text-sm font-medium ltr:text-left rtl:text-right">
+        {app.name}
+      </span>
       {added ? (
         <CheckIcon role="img" aria-label={t('split.presetAdded')} className="size-4 shrink-0 text-green-600" />
       ) : (

@@ -2,6 +2,7 @@ import { useState, type FormEvent } from 'react';
 import { ErrorLine } from '../auth/ErrorLine';
 import { Button, Input } from '../components/ui';
 import { useI18n, type MessageKey } from '../i18n';
+import { LeftToRight } from '../servers/LeftToRight';
 import { addDestination } from './destination';
 import { removeEntry } from './app-entries';
 import { RemoveButton } from './RemoveButton';
@@ -64,8 +65,8 @@ export function DestinationsCard({ entries, disabled, onChange }: DestinationsCa
               data-testid="split-destination"
               className="flex items-center gap-1 rounded-full bg-secondary py-0.5 pe-1 ps-3 text-secondary-foreground"
             >
-              <span dir="ltr" className="font-mono text-xs">
-                {entry}
+              <span className="font-mono text-xs">
+                <LeftToRight>{entry}</LeftToRight>
               </span>
               <RemoveButton size="icon-xs" disabled={disabled} onRemove={() => onChange(removeEntry(entries, entry))} />
             </li>
