@@ -89,7 +89,7 @@ describe('launchConfetti', () => {
   async function launch(reducedMotion: boolean, effect: () => unknown = () => Promise.resolve()) {
     vi.resetModules();
     const loaded = vi.fn();
-    const confetti = vi.fn(effect);
+    const confetti = vi.fn((_options: Record<string, unknown>) => effect());
     vi.doMock('canvas-confetti', () => {
       loaded();
       return { default: confetti };
