@@ -2,6 +2,7 @@
 # make test  — install what is missing, build, run every test
 # make build — build the page and every program without running tests
 # make windows — cross-build the core and its Windows tests (run by make test under Wine)
+# make bench — measure start-up, memory and command costs against their floors (not a test)
 
 SHELL := /bin/bash
 BUILD_DIR ?= build
@@ -9,7 +10,7 @@ WINDOWS_BUILD_DIR ?= $(BUILD_DIR)/windows
 BUILD_TYPE ?= RelWithDebInfo
 NPROC := $(shell nproc)
 
-.PHONY: run test build deps page backend windows test-backend test-page clean format
+.PHONY: run test build deps page backend windows test-backend test-page clean format bench
 
 build: deps page backend
 
@@ -63,6 +64,22 @@ test-backend:
 
 run: build
 	scripts/run-program $(BUILD_DIR)
+
+# Both pages and the programs the benchmark measures, in a tree of their own;
+# then the figures, printed as a table and written to $(BUILD_DIR)/bench.json.
+# Needs root (live WireGuard peers) and Xvfb, as make test does.
+BENCH_DIR ?= $(BUILD_DIR)/bench
+BENCH_ROUNDS ?= 7
+bench: deps
+	cd frontend && npm run gen && \
+	  npx vite build --mode stand-in --outDir $(abspath $(BENCH_DIR))/page-test --emptyOutDir && \
+	  npx vite build --outDir $(abspath $(BENCH_DIR))/page-release --emptyOutDir
+	cmake -S backend -B $(BENCH_DIR)/programs -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DHALVICOR_BUILD_TESTS=OFF \
+	  -DHALVICOR_BUILD_BENCH=ON -DHALVICOR_PAGE_DIR=$(abspath $(BENCH_DIR))/page-test \
+	  -DHALVICOR_BENCH_RELEASE_PAGE_DIR=$(abspath $(BENCH_DIR))/page-release
+	cmake --build $(BENCH_DIR)/programs -j $(NPROC)
+	node --experimental-websocket backend/bench/run.mjs --bin $(BENCH_DIR)/programs/bin --rounds $(BENCH_ROUNDS) \
+	  --test-page $(BENCH_DIR)/page-test --release-page $(BENCH_DIR)/page-release --out $(BUILD_DIR)/bench.json
 
 format:
 	find backend -name '*.cpp' -o -name '*.hpp' | grep -v '/build' | xargs clang-format -i

@@ -4,8 +4,8 @@ import { createInterface } from 'node:readline';
 import { join } from 'node:path';
 import { binDir } from './program.mjs';
 
-export function startInvoke(env) {
-  const child = spawn(join(binDir, 'halvicor-invoke'), [], { env: { ...process.env, ...env }, stdio: ['pipe', 'pipe', 'pipe'] });
+export function startInvoke(env, program = join(binDir, 'halvicor-invoke')) {
+  const child = spawn(program, [], { env: { ...process.env, ...env }, stdio: ['pipe', 'pipe', 'pipe'] });
   const waiting = new Map();
   let nextId = 0;
   let stderr = '';
@@ -18,15 +18,19 @@ export function startInvoke(env) {
   });
   const exited = new Promise((done) => child.on('exit', done));
 
+  const send = (request) => {
+    const id = ++nextId;
+    return new Promise((resolve) => {
+      waiting.set(id, resolve);
+      child.stdin.write(`${JSON.stringify({ ...request, id })}\n`);
+    });
+  };
+
   return {
     /** One facility call; resolves {reply} or {error}. */
-    plugin(name, args) {
-      const id = ++nextId;
-      return new Promise((resolve) => {
-        waiting.set(id, resolve);
-        child.stdin.write(`${JSON.stringify({ plugin: name, args, id })}\n`);
-      });
-    },
+    plugin: (name, args) => send({ plugin: name, args }),
+    /** One command call; resolves {reply} or {error}. */
+    command: (cmd, args = {}) => send({ cmd, args }),
     stderr: () => stderr,
     async stop() {
       child.stdin.end();

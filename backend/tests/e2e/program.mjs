@@ -11,7 +11,7 @@ import { chromium } from 'playwright-core';
 export const binDir = resolve(process.env.HALVICOR_BIN_DIR ?? join(import.meta.dirname, '../../../build/bin'));
 export const programPath = join(binDir, 'halvicor');
 
-async function freePort() {
+export async function freePort() {
   const server = createServer();
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   const { port } = server.address();

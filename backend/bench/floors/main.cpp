@@ -1,0 +1,82 @@
+// halvicor-bench-floors: the floors the benchmark sets the core's figures
+// against, computed from the core's own constants or measured the plainest
+// way. Prints one JSON object.
+//   probe-pacing TARGETS   the least time a scan of TARGETS reachable routes
+//                          can take: the echo requests' spacing, wave by wave
+//   process-table ROUNDS   a plain read of the process table (every process's
+//                          executable path, nothing else), median of ROUNDS
+#include <dirent.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "probe/echo_test.hpp"
+#include "probe/route_scan.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int probe_pacing(std::size_t targets) {
+  using namespace halvicor::probe;
+  const std::size_t waves = (targets + kRunningProbesPerScan - 1) / kRunningProbesPerScan;
+  const auto per_probe = (kEchoCount - 1) * kEchoSpacing;
+  const auto floor = std::chrono::duration<double, std::milli>(per_probe * static_cast<long>(waves));
+  fmt::print(R"({{"targets": {}, "running_at_once": {}, "echo_spacing_ms": {}, "echoes": {}, "floor_ms": {}}})"
+             "\n",
+             targets, kRunningProbesPerScan, kEchoSpacing.count(), kEchoCount, floor.count());
+  return 0;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const noexcept { ::closedir(dir); }
+};
+
+// The process ids in /proc and, for each, readlink of its executable.
+std::size_t read_process_table() {
+  std::unique_ptr<DIR, DirCloser> proc(::opendir("/proc"));
+  if (!proc) std::exit(1);
+  std::size_t processes = 0;
+  std::array<char, 4096> target{};
+  while (const dirent* entry = ::readdir(proc.get())) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    std::string link = std::string("/proc/") + entry->d_name + "/exe";
+    (void)::readlink(link.c_str(), target.data(), target.size());
+    ++processes;
+  }
+  return processes;
+}
+
+int process_table(int rounds) {
+  std::vector<double> times;
+  std::size_t processes = 0;
+  for (int round = 0; round < rounds; ++round) {
+    auto start = Clock::now();
+    processes = read_process_table();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  fmt::print(R"({{"processes": {}, "rounds": {}, "median_ms": {:.3f}}})"
+             "\n",
+             processes, rounds, times[times.size() / 2]);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view what = argc > 1 ? argv[1] : "";
+  const long count = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
+  if (what == "probe-pacing" && count > 0) return probe_pacing(static_cast<std::size_t>(count));
+  if (what == "process-table" && count > 0) return process_table(static_cast<int>(count));
+  fmt::print(stderr, "usage: halvicor-bench-floors probe-pacing TARGETS | process-table ROUNDS\n");
+  return 2;
+}

@@ -1,0 +1,166 @@
+// make bench: start-up, memory and command costs of the program against the
+// floors that stand under them. Prints a table and writes every figure as JSON.
+//
+//   node --experimental-websocket backend/bench/run.mjs --bin BUILD/bin \
+//     --test-page DIR --release-page DIR [--rounds 7] [--idle-ms 5000] \
+//     [--only start,bridge,sdk,scan,procs,page] [--out FILE]
+//
+// Needs root (the scan's WireGuard peers) and Xvfb. Every timed figure is a
+// median over alternated rounds; nothing here asserts a time.
+import { writeFileSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
+import { join } from 'node:path';
+import { parseArgs } from 'node:util';
+import { startDisplay } from '../tests/e2e/program.mjs';
+import { invokeRoundTrips } from './lib/bridge.mjs';
+import { startDriver } from './lib/driver.mjs';
+import { firstPaintJavaScript } from './lib/page-size.mjs';
+import { scanRoutes, startScanRig } from './lib/probe-scan.mjs';
+import { listProcessesTimes, plainProcessTableRead, probePacingFloor, startSleepers } from './lib/procs.mjs';
+import { measureStart } from './lib/start-up.mjs';
+import { alternate, median, percentile } from './lib/stats.mjs';
+import { markdownTable, tableRows } from './lib/table.mjs';
+
+const { values: options } = parseArgs({
+  options: {
+    bin: { type: 'string' },
+    'test-page': { type: 'string' },
+    'release-page': { type: 'string' },
+    rounds: { type: 'string', default: '7' },
+    'idle-ms': { type: 'string', default: '5000' },
+    only: { type: 'string', default: 'start,bridge,sdk,scan,procs,page' },
+    out: { type: 'string' },
+  },
+});
+const rounds = Number(options.rounds);
+const sections = new Set(options.only.split(','));
+const bin = (name) => join(options.bin, name);
+const bridgeCalls = 1000;
+const windowSize = '1080x740'; // config/app.json, window "main"
+
+const log = (text) => process.stderr.write(`${text}\n`);
+const rows = [];
+const figures = { date: new Date().toISOString(), load: loadavg(), cpus: cpus().length, rounds };
+
+async function startUp() {
+  const display = await startDisplay();
+  try {
+    const idleMs = Number(options['idle-ms']);
+    const start = (program, args = []) => (round) => {
+      log(`start-up: ${program} (round ${round + 1})`);
+      return measureStart(program, { display: display.name, args, idleMs, bridgeCalls: sections.has('bridge') ? bridgeCalls : 0 });
+    };
+    const runs = await alternate(rounds, {
+      floor: start(bin('halvicor-bench-floor'), ['--size', windowSize]),
+      test: start(bin('halvicor')),
+      release: start(bin('halvicor-release-page')),
+    });
+    figures.startUp = runs;
+    const med = (name, key) => median(runs[name].map((r) => r[key]));
+    for (const [name, label] of [['test', 'test build'], ['release', 'release build']]) {
+      rows.push({ figure: `start → first contentful paint, ${label}`, value: med(name, 'paintMs'), floor: med('floor', 'paintMs'), unit: 'ms', digits: 0, goal: { ratio: 1.2 } });
+      rows.push({ figure: `  of which: start → navigation, ${label}`, value: med(name, 'navigationMs'), floor: med('floor', 'navigationMs'), unit: 'ms', digits: 0 });
+    }
+    for (const [name, label] of [['test', 'test build'], ['release', 'release build']]) {
+      rows.push({ figure: `idle memory, process tree PSS, sign-in page, ${label}`, value: med(name, 'pssMiB'), floor: med('floor', 'pssMiB'), unit: 'MiB', digits: 1, goal: { ratio: 1.2 } });
+    }
+    if (sections.has('bridge')) {
+      const bridgeMedian = (name, key) => median(runs[name].map((r) => r.bridge[key]));
+      figures.bridgeInPage = { program: runs.test.map((r) => r.bridge), engine: runs.floor.map((r) => r.bridge) };
+      return { p50: bridgeMedian('test', 'p50'), p99: bridgeMedian('test', 'p99'), engineP50: bridgeMedian('floor', 'p50'), engineP99: bridgeMedian('floor', 'p99') };
+    }
+    return null;
+  } finally {
+    display.stop();
+  }
+}
+
+async function driverFigures(bridge) {
+  const invoke = startDriver(bin('halvicor-invoke'));
+  try {
+    if (bridge) {
+      const runs = [];
+      for (let round = 0; round < rounds; round++) runs.push(await invokeRoundTrips(invoke, bridgeCalls));
+      figures.bridgeHeadless = runs;
+      const p50 = median(runs.map((r) => r.p50));
+      const p99 = median(runs.map((r) => r.p99));
+      rows.push({ figure: 'bridge round trip, trivial command, p50', value: bridge.p50, floor: p50, unit: 'ms', digits: 2, goal: { atMost: 0.5 } });
+      rows.push({ figure: 'bridge round trip, trivial command, p99', value: bridge.p99, floor: p99, unit: 'ms', digits: 2, goal: { atMost: 1.5 } });
+      rows.push({ figure: `  the minimal program's web channel, p50 (p99 ${bridge.engineP99.toFixed(2)} ms)`, value: bridge.engineP50, unit: 'ms', digits: 2 });
+    }
+    if (sections.has('sdk')) {
+      const times = [];
+      for (let i = 0; i < 200; i++) {
+        const start = performance.now();
+        await invoke.command('sdk_status');
+        times.push(performance.now() - start);
+      }
+      const trivial = [];
+      for (let i = 0; i < 200; i++) {
+        const start = performance.now();
+        await invoke.command('log_file_path');
+        trivial.push(performance.now() - start);
+      }
+      figures.sdkStatus = { p50: median(times), p99: percentile(times, 0.99), trivialP50: median(trivial) };
+      rows.push({ figure: '`sdk_status` per call, p50 (headless driver)', value: median(times), floor: median(trivial), unit: 'ms', digits: 2, goal: { atMost: 1 } });
+    }
+  } finally {
+    await invoke.stop();
+  }
+}
+
+async function scan() {
+  const floor = probePacingFloor(bin('halvicor-bench-floors'), scanRoutes);
+  log('scan: starting the WireGuard peers');
+  const rig = await startScanRig(bin('halvicor-invoke'));
+  try {
+    const times = [];
+    for (let round = 0; round < rounds; round++) {
+      log(`scan: round ${round + 1}`);
+      times.push(await rig.scan());
+    }
+    figures.scan = { times, pacing: floor };
+    rows.push({ figure: `${scanRoutes}-route probe scan, live peers`, value: median(times), floor: floor.floor_ms, unit: 'ms', digits: 0, goal: { ratio: 1.02 } });
+  } finally {
+    await rig.stop();
+  }
+}
+
+async function processList() {
+  const sleepers = await startSleepers();
+  try {
+    const runs = await alternate(rounds, {
+      listed: () => listProcessesTimes(bin('halvicor-invoke')),
+      plain: () => plainProcessTableRead(bin('halvicor-bench-floors')),
+    });
+    figures.processes = { sleepers: sleepers.count, ...runs };
+    const plain = median(runs.plain.map((r) => r.median_ms));
+    const shown = `${runs.plain[0].processes} processes`;
+    rows.push({ figure: `\`list_processes\`, ${shown}, cold icon cache`, value: median(runs.listed.map((r) => r.coldMs)), floor: plain, unit: 'ms', digits: 1, goal: { ratio: 1.5 } });
+    rows.push({ figure: `\`list_processes\`, ${shown}, warm icon cache`, value: median(runs.listed.map((r) => r.warmMs)), floor: plain, unit: 'ms', digits: 1 });
+  } finally {
+    sleepers.stop();
+  }
+}
+
+function pageSizes() {
+  for (const [label, dir] of [['test build', options['test-page']], ['release build', options['release-page']]]) {
+    const js = firstPaintJavaScript(dir);
+    figures[`firstPaintJs ${label}`] = js;
+    const sizes = `raw ${js.rawKB.toFixed(1)} KB, gzip ${js.gzipKB.toFixed(1)} KB`;
+    rows.push({ figure: `first-paint JavaScript, ${label} (${sizes}), brotli`, value: js.brotliKB, unit: 'KB', digits: 1, goal: { atMost: 120 } });
+  }
+}
+
+let bridge = null;
+if (sections.has('start')) bridge = await startUp();
+if (sections.has('bridge') || sections.has('sdk')) await driverFigures(bridge);
+if (sections.has('scan')) await scan();
+if (sections.has('procs')) await processList();
+if (sections.has('page')) pageSizes();
+
+const table = tableRows(rows);
+figures.table = table.map((r) => r.raw);
+figures.loadAfter = loadavg();
+console.log(`${markdownTable(table)}\n\n${new Date().toISOString().slice(0, 10)}, ${rounds} alternated rounds, load ${figures.load.map((l) => l.toFixed(2)).join(' ')} before, ${figures.loadAfter.map((l) => l.toFixed(2)).join(' ')} after`);
+if (options.out) writeFileSync(options.out, `${JSON.stringify(figures, null, 2)}\n`);
