@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "app/permissions.hpp"
+#include "shell/file_dialog.hpp"
 #include "shell/main_window.hpp"
 #include "shell/web_page.hpp"
 
@@ -23,6 +24,7 @@ Facilities::Facilities(const AppConfig& config, MainWindow& window) : config_(co
   add_app_operations();
   add_opener_operations();
   add_process_operations();
+  register_file_dialog(host_, window_);
 }
 
 void Facilities::call(const std::string& name, const json& args, const WebPage& page, Responder respond) {

@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 
 #include "log/core_log.hpp"
+#include "shell/dialog_script.hpp"
+#include "shell/page_downloads.hpp"
 
 namespace halvicor::shell {
 
@@ -18,9 +20,19 @@ bool is_external_link(const QUrl& url) {
 }
 
 WebPage::WebPage(QWebEngineProfile* profile, QString trusted_origin, QObject* parent)
-    : QWebEnginePage(profile, parent), trusted_origin_(std::move(trusted_origin)) {}
+    : QWebEnginePage(profile, parent), trusted_origin_(std::move(trusted_origin)) {
+  save_page_downloads(*this);
+}
 
 QString WebPage::current_origin() const { return origin_of(url()); }
+
+QStringList WebPage::chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                                 const QStringList& accepted_types) {
+  if (auto scripted = scripted_dialog_answer(DialogKind::chooser, accepted_types.join(','))) {
+    return scripted->isEmpty() ? QStringList() : QStringList{*scripted};
+  }
+  return QWebEnginePage::chooseFiles(mode, old_files, accepted_types);
+}
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/, bool is_main_frame) {
   if (!is_main_frame) return true;
