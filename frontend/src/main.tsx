@@ -2,23 +2,26 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
 import { AppProviders } from './components/AppProviders';
-import { startErrorReports } from './telemetry';
+import { holdEarlyErrors } from './telemetry';
+import { installTestHooks } from './testing/test-hooks';
+import { afterFirstPaint } from './util/after-first-paint';
 import './index.css';
 
-startErrorReports();
+holdEarlyErrors();
 
-// A test build installs its hooks first, so a back end the test scripted answers the page's first commands.
-const testHooks =
-  __ACCOUNT_SERVICE_STAND_IN__ !== null
-    ? import('./testing/test-hooks').then((hooks) => hooks.installTestHooks()).catch(() => {})
-    : Promise.resolve();
+// A test build installs its hooks first, so a back end the test scripted
+// answers the page's first commands. A release build leaves them out.
+if (__ACCOUNT_SERVICE_STAND_IN__ !== null) installTestHooks();
 
-void testHooks.then(() =>
-  createRoot(document.getElementById('root')!).render(
-    <StrictMode>
-      <AppProviders>
-        <App />
-      </AppProviders>
-    </StrictMode>,
-  ),
+createRoot(document.getElementById('root')!).render(
+  <StrictMode>
+    <AppProviders>
+      <App />
+    </AppProviders>
+  </StrictMode>,
 );
+
+// Error reports and usage events start after the first paint, in that order.
+afterFirstPaint(() => {
+  import('./telemetry/start-telemetry').then((telemetry) => telemetry.startTelemetry()).catch(() => {});
+});

@@ -6,7 +6,7 @@ import { scrubBreadcrumb, scrubEvent } from './scrub';
 
 export type ReportTags = Readonly<Record<string, string>>;
 
-/** Starts the error-reporting client; called once, before the page renders. */
+/** Starts the error-reporting client; called once, after the page's first paint. */
 export function startErrorReports(): void {
   try {
     startClient();

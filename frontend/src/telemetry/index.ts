@@ -1,4 +1,5 @@
-export { reportAppError, startErrorReports, type ReportTags } from './error-reports';
+export type { ReportTags } from './error-reports';
+export { holdEarlyErrors, reportAppError } from './deferred-reports';
 export { redactText } from './redact';
 export { trackEvent } from './usage-events';
 export type { EventProperties } from './analytics-client';

@@ -18,7 +18,7 @@ function handOver(name: string, properties: EventProperties): boolean {
 
 /**
  * Sends a usage event in the background. The analytics client starts after the
- * document has been parsed, so an early event waits for it up to five seconds.
+ * page's first paint, so an early event waits for it up to five seconds.
  */
 export function trackEvent(name: string, properties: EventProperties = {}): void {
   try {
