@@ -5,6 +5,7 @@ import type { ViewId } from '../navigation';
 import { ServersScreen } from '../servers';
 import { SettingsScreen } from '../settings-screen';
 import { SplitTunnelScreen } from '../split';
+import { TicketsScreen } from '../tickets';
 
 // Features join the page here and in `providers`: nothing below this folder
 // imports it, so no feature needs to know another to be shown.
@@ -14,6 +15,7 @@ export const screens: Readonly<Partial<Record<ViewId, ComponentType>>> = {
   connection: HomeScreen,
   servers: ServersScreen,
   split: SplitTunnelScreen,
+  tickets: TicketsScreen,
   settings: SettingsScreen,
   account: AccountScreen,
 };
