@@ -1,6 +1,8 @@
 // What the demo customer starts with: an active service with a WireGuard
-// connection and a subscription, an expired one, and a ticket awaiting a reply.
+// connection and a subscription, an expired one, a ticket awaiting a reply
+// and a closed one.
 import { findServer, locationOf } from './servers.mjs';
+import { receiptPdf, speedTestScreenshot } from './ticket-files.mjs';
 
 const day = 86_400_000;
 const gib = 1024 ** 3;
@@ -85,7 +87,23 @@ export function demoTickets() {
       updated_at: isoIn(-day),
       attachment: null,
       comments: [
-        { id: 1, comment: 'Please send a screenshot of the speed test.', from_admin: true, created_at: isoIn(-day), attachment: { name: 'example.png', contentType: 'image/png', bytes: Buffer.from('89504e470d0a1a0a', 'hex') } },
+        { id: 1, comment: 'Please send a screenshot of the speed test, like this one.', from_admin: true, created_at: isoIn(-day), attachment: speedTestScreenshot() },
+      ],
+    },
+    {
+      id: 400,
+      title: 'Receipt for the renewal',
+      status: 'Closed',
+      status_label: 'Closed',
+      priority: 'low',
+      priority_label: 'Low',
+      category: { id: 2, name: 'Billing' },
+      message: 'Could you send me the receipt for my last renewal?',
+      created_at: isoIn(-20 * day),
+      updated_at: isoIn(-19 * day),
+      attachment: null,
+      comments: [
+        { id: 1, comment: 'Here is your receipt.', from_admin: true, created_at: isoIn(-19 * day), attachment: receiptPdf() },
       ],
     },
   ];

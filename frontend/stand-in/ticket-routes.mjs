@@ -2,6 +2,7 @@
 // multipart forms, and attachment downloads. Entries as in routes.mjs.
 import { categories } from './service-catalog.mjs';
 import { ServiceError, invalid, notFound } from './service-error.mjs';
+import { attachmentType } from './ticket-files.mjs';
 
 function ticketOf(ctx) {
   const ticket = ctx.customer.tickets.find((t) => String(t.id) === ctx.params.ticket);
@@ -9,7 +10,11 @@ function ticketOf(ctx) {
   return ticket;
 }
 
-const attachmentUrl = (ctx, ticket, index) => `${ctx.base}/tickets/${ticket.id}/attachments/${index}`;
+// An attachment's address ends in its file name, as a stored file's does.
+const attachmentUrl = (ctx, ticket, index, file) =>
+  `${ctx.base}/tickets/${ticket.id}/attachments/${index}/${encodeURIComponent(file.name)}`;
+
+const priorityLabels = { low: 'Low', medium: 'Normal', high: 'High' };
 
 function ticketDetail(ctx, ticket) {
   return {
@@ -22,13 +27,13 @@ function ticketDetail(ctx, ticket) {
     category: ticket.category,
     message: ticket.message,
     created_at: ticket.created_at,
-    attachment_url: ticket.attachment ? attachmentUrl(ctx, ticket, 0) : null,
+    attachment_url: ticket.attachment ? attachmentUrl(ctx, ticket, 0, ticket.attachment) : null,
     comments: ticket.comments.map((c, i) => ({
       id: c.id,
       comment: c.comment,
       from_admin: c.from_admin,
       created_at: c.created_at,
-      attachment_url: c.attachment ? attachmentUrl(ctx, ticket, i + 1) : null,
+      attachment_url: c.attachment ? attachmentUrl(ctx, ticket, i + 1, c.attachment) : null,
     })),
   };
 }
@@ -36,10 +41,11 @@ function ticketDetail(ctx, ticket) {
 async function attachmentOf(file) {
   if (!file || typeof file === 'string') return null;
   const name = file.name ?? 'file';
-  if (!/\.(jpe?g|png|webp|pdf)$/i.test(name)) throw invalid('the attachment must be an image or a PDF', { field: 'image' });
+  const contentType = attachmentType(name);
+  if (!contentType) throw invalid('the attachment must be an image or a PDF', { field: 'image' });
   const bytes = Buffer.from(await file.arrayBuffer());
   if (bytes.length > 4 * 1024 * 1024) throw invalid('the attachment is larger than 4 MiB', { field: 'image' });
-  return { name, contentType: file.type || 'application/octet-stream', bytes };
+  return { name, contentType, bytes };
 }
 
 function formText(form, field, min = 1) {
@@ -79,7 +85,7 @@ export const ticketRoutes = [
       status: 'Open',
       status_label: 'Open',
       priority,
-      priority_label: priority,
+      priority_label: priorityLabels[priority],
       category,
       message: formText(ctx.form, 'message', 10),
       created_at: now,
@@ -106,11 +112,11 @@ export const ticketRoutes = [
     return ticketDetail(ctx, ticket);
   }],
   // Attachment downloads answer the file itself, not an envelope.
-  ['GET', '/tickets/:ticket/attachments/:index', true, 'none', (ctx) => {
+  ['GET', '/tickets/:ticket/attachments/:index/:name', true, 'none', (ctx) => {
     const ticket = ticketOf(ctx);
     const index = Number(ctx.params.index);
     const file = index === 0 ? ticket.attachment : ticket.comments[index - 1]?.attachment;
-    if (!file) throw notFound('ATTACHMENT_NOT_FOUND', 'That attachment is not available.');
+    if (!file || file.name !== ctx.params.name) throw notFound('ATTACHMENT_NOT_FOUND', 'That attachment is not available.');
     return { file };
   }],
 

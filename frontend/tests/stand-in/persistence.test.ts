@@ -80,7 +80,7 @@ describe('the stand-in with a data folder', () => {
     expect((await fresh.call('GET', '/profile', { token })).json.error.code).toBe('AUTH_TOKEN_INVALID');
     const freshToken = (await fresh.signIn()).access_token;
     const tickets = (await fresh.call('GET', '/tickets', { token: freshToken })).json.data.tickets;
-    expect(tickets.map((t: { id: number }) => t.id)).toEqual([401]);
+    expect(tickets.map((t: { id: number }) => t.id)).toEqual([401, 400]);
     const freshServices = (await fresh.call('GET', '/services?status=all', { token: freshToken })).json.data.services;
     expect(freshServices[0].location.id).toBe(1);
   }, 30_000);
@@ -132,7 +132,7 @@ describe('the stand-in with a data folder', () => {
 
     const { signIn, call } = await start({ dataDir });
     const token = (await signIn()).access_token;
-    expect((await call('GET', '/tickets', { token })).json.data.tickets).toHaveLength(1);
+    expect((await call('GET', '/tickets', { token })).json.data.tickets).toHaveLength(2);
     expect(stderr).toHaveBeenCalledWith(expect.stringMatching(/state\.json cannot be used .*kept as .*starting fresh/));
     const aside = readdirSync(dataDir).find((name) => name.startsWith('state.json.unusable-'));
     expect(readFileSync(join(dataDir, aside!), 'utf8')).toBe(content);
@@ -155,7 +155,7 @@ describe('the stand-in with a data folder', () => {
     expect(listed[0].title).toBe('Premium, kept');
     const targets = (await second.call('GET', '/services/101/transfer/targets', { token })).json.data;
     expect(targets).toMatchObject({ available: true, monthly_change_count: 0, cooldown_until: null });
-    expect((await second.call('GET', '/tickets', { token })).json.data.tickets.map((t: { id: number }) => t.id)).toEqual([401]);
+    expect((await second.call('GET', '/tickets', { token })).json.data.tickets.map((t: { id: number }) => t.id)).toEqual([401, 400]);
     expect((await second.call('POST', '/services/101/transfer', { body: { target_server_id: 601, request_key: 'k' }, token })).status).toBe(200);
   }, 30_000);
 });
