@@ -28,7 +28,7 @@ export function AttachmentView({ address }: { address: string }) {
         data-testid="attachment-image"
         src={attachment.url}
         alt={t('tickets.attachment')}
-        className="max-h-64 max-w-full rounded-md object-contain"
+        className="max-h-64 max-w-full self-start rounded-md object-contain"
       />
     );
   }
