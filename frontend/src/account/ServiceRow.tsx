@@ -2,7 +2,7 @@ import { RefreshCwIcon } from 'lucide-react';
 import { Badge, Button } from '../components/ui';
 import { renewLink } from '../home/home-view';
 import { useFormatters, useI18n } from '../i18n';
-import { openExternal } from '../layout/links';
+import { openExternal } from '../shell/web-links';
 import type { Service } from '../routes';
 import { renewalPressing, serviceLine, statusBadge } from './service-row';
 

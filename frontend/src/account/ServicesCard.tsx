@@ -3,7 +3,7 @@ import { useInitQuery, useServicesQuery, useTestConfigQuery } from '../api';
 import { Button, Spinner } from '../components/ui';
 import { buyLink } from '../home/home-view';
 import { useI18n } from '../i18n';
-import { openExternal } from '../layout/links';
+import { openExternal } from '../shell/web-links';
 import type { Service } from '../routes';
 import { freeTestAvailable } from './free-test';
 import { useOfferCount } from './offer-count';

@@ -5,7 +5,7 @@ import { errorMessageKey, useInitQuery, useTestConfigQuery } from '../api';
 import { Button, Spinner } from '../components/ui';
 import { useConnection, useSdk } from '../connection';
 import { useFormatters, useI18n } from '../i18n';
-import { openExternal } from '../layout/links';
+import { openExternal } from '../shell/web-links';
 import { useNavigation } from '../navigation';
 import { isConnectionUsable, useRouteSelection, type Service } from '../routes';
 import { NodePicker, RelayPicker, ServicePicker, TransferDialog } from '../servers';

@@ -1,7 +1,7 @@
 import { BrandConfig } from '../brand/brand';
 import { routeDetail, routeFlag, routePlace, type ConnectionContextValue } from '../connection';
 import type { MessageKey } from '../i18n';
-import { resolveWebLink } from '../layout/links';
+import { resolveWebLink } from '../shell/web-links';
 import type { SubscriptionNode } from '../links';
 import { isWireGuardUsable, type Connection, type Service, type Tunnel } from '../routes';
 import { isRecord } from '../util/is-record';

@@ -1,4 +1,4 @@
-import { secureImageSource } from '../layout/links';
+import { secureImageSource } from '../shell/web-links';
 import type { SplitSettings } from '../settings';
 import { isRecord } from '../util/is-record';
 

@@ -6,7 +6,7 @@ import { Button } from '../components/ui';
 import { useI18n } from '../i18n';
 import { readSeen, rememberSeen } from './announcements-seen';
 import { announcementText, announcementsOf, supportSite, type Announcement } from './init-answer';
-import { openExternal, resolveWebLink, secureImageSource } from './links';
+import { openExternal, resolveWebLink, secureImageSource } from '../shell/web-links';
 
 // Dismissals of this run, also those never stored; the bar goes with every
 // sign-out, the page stays.

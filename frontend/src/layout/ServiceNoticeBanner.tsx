@@ -4,7 +4,7 @@ import { BrandConfig } from '../brand/brand';
 import { Button } from '../components/ui';
 import { useI18n } from '../i18n';
 import { serviceNotice } from './init-answer';
-import { openExternal, resolveWebLink } from './links';
+import { openExternal, resolveWebLink } from '../shell/web-links';
 
 /** Maintenance and required-update notice from the service's "/init" answer. */
 export function ServiceNoticeBanner() {

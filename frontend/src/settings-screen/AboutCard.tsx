@@ -4,7 +4,7 @@ import { useAuth } from '../auth';
 import { BrandConfig } from '../brand/brand';
 import { Badge, Button, Separator, Spinner, cn } from '../components/ui';
 import { useI18n } from '../i18n';
-import { openExternal } from '../layout/links';
+import { openExternal } from '../shell/web-links';
 import { leftToRight, useUpdate } from '../update';
 import { SettingsCard } from './SettingsCard';
 import { updateStatusKey } from './update-status';

@@ -1,4 +1,4 @@
-import { secureImageSource } from '../layout/links';
+import { secureImageSource } from '../shell/web-links';
 import { isRecord } from '../util/is-record';
 
 export interface CatalogApp {

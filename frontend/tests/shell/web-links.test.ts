@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { resolveWebLink, secureImageSource } from '../../src/layout/links';
+import { resolveWebLink, secureImageSource } from '../../src/shell/web-links';
 
 describe('links from the account service', () => {
   const base = 'https://site.example/help/';

@@ -1,4 +1,4 @@
-import { getShell } from '../shell';
+import { getShell } from './index';
 
 // Addresses named by the account service open only over http and https, and
 // its images load only over https: the service's texts never reach a scheme
