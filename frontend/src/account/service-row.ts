@@ -1,6 +1,5 @@
-import { isLimited } from '../home/quota';
+import { isLimited, type Service } from '../routes';
 import { daysLeft, type Formatters, type I18n } from '../i18n';
-import type { Service } from '../routes';
 
 type Texts = Pick<I18n, 't' | 'n'>;
 

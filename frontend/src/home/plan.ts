@@ -1,7 +1,6 @@
 import type { Formatters, I18n } from '../i18n';
 import { daysLeft } from '../i18n';
-import type { Service } from '../routes';
-import { isLimited } from './quota';
+import { isLimited, type Service } from '../routes';
 
 type Texts = Pick<I18n, 't' | 'n'>;
 

@@ -1,17 +1,4 @@
-import type { ServiceTraffic } from '../routes';
-
 export const quotaColours = { warning: '#fab219', critical: '#d03b3b' } as const;
-
-/** A limit to measure against: not unlimited and a positive total. */
-export const isLimited = (traffic: ServiceTraffic | null | undefined): traffic is ServiceTraffic & { total_bytes: number } =>
-  !!traffic && !traffic.unlimited && typeof traffic.total_bytes === 'number' && traffic.total_bytes > 0;
-
-/** used / total, held within 0..1. */
-export function usedFraction(used: number, total: number): number {
-  const fraction = used / total;
-  if (!Number.isFinite(fraction)) return fraction > 0 ? 1 : 0;
-  return Math.min(1, Math.max(0, fraction));
-}
 
 /** The ring's colour: the download colour until 0.75, then the warning and from 0.9 the critical colour. */
 export function quotaColour(fraction: number, normal: string): string {

@@ -14,3 +14,4 @@ export {
 } from './records';
 export { useSubscriptionNodes, type SubscriptionNodes } from './useSubscriptionNodes';
 export { useRouteSelection } from './useRouteSelection';
+export { isLimited, usedFraction } from './traffic-use';

@@ -1,6 +1,5 @@
-import { isLimited, usedFraction } from '../home/quota';
+import { isLimited, usedFraction, type Service } from '../routes';
 import { daysLeft, type Formatters, type I18n } from '../i18n';
-import type { Service } from '../routes';
 
 export interface ServiceCell {
   label: string;

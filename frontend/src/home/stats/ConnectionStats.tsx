@@ -1,8 +1,7 @@
 import { useConnection } from '../../connection';
 import { useFormatters, useI18n } from '../../i18n';
-import type { ServiceTraffic } from '../../routes';
 import { cn } from '../../components/ui';
-import { isLimited } from '../quota';
+import { isLimited, type ServiceTraffic } from '../../routes';
 import { ChartContainer } from './ChartContainer';
 import { QuotaRing } from './QuotaRing';
 import { trafficSeries } from './series';

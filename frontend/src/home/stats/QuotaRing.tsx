@@ -1,5 +1,6 @@
 import { useFormatters, useI18n } from '../../i18n';
-import { quotaColour, ringGeometry, ringSize, ringStroke, usedFraction } from '../quota';
+import { usedFraction } from '../../routes';
+import { quotaColour, ringGeometry, ringSize, ringStroke } from '../quota';
 
 export function QuotaRing({ used, total }: { used: number; total: number }) {
   const { t, n } = useI18n();
