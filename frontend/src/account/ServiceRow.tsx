@@ -1,6 +1,6 @@
 import { RefreshCwIcon } from 'lucide-react';
 import { Badge, Button } from '../components/ui';
-import { renewLink } from '../home/home-view';
+import { renewLink } from '../routes';
 import { useFormatters, useI18n } from '../i18n';
 import { openExternal } from '../shell/web-links';
 import type { Service } from '../routes';

@@ -1,7 +1,7 @@
 import { GiftIcon, ShoppingCartIcon, SparklesIcon } from 'lucide-react';
 import { useInitQuery, useServicesQuery, useTestConfigQuery } from '../api';
 import { Button, Spinner } from '../components/ui';
-import { buyLink } from '../home/home-view';
+import { buyLink } from '../routes';
 import { useI18n } from '../i18n';
 import { openExternal } from '../shell/web-links';
 import type { Service } from '../routes';

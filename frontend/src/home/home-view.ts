@@ -1,10 +1,7 @@
-import { BrandConfig } from '../brand/brand';
 import { routeDetail, routeFlag, routePlace, type ConnectionContextValue } from '../connection';
 import type { MessageKey } from '../i18n';
-import { resolveWebLink } from '../shell/web-links';
 import type { SubscriptionNode } from '../links';
 import { isWireGuardUsable, type Connection, type Service, type Tunnel } from '../routes';
-import { isRecord } from '../util/is-record';
 
 export interface HomeInputs {
   service: Service | null;
@@ -57,11 +54,3 @@ export function homeView({ service, connection, tunnel, node, controller, driver
     locationName: connected ? null : (location?.name ?? null),
   };
 }
-
-/** Where to buy: the service's address, else the brand's; only http and https. */
-export function buyLink(init: unknown): string | null {
-  const links = isRecord(init) && isRecord(init.links) ? init.links : {};
-  return resolveWebLink(links.buy_url) ?? resolveWebLink(BrandConfig.links.purchase);
-}
-
-export const renewLink = (service: Service | null): string | null => resolveWebLink(service?.renewal?.url);

@@ -15,3 +15,4 @@ export {
 export { useSubscriptionNodes, type SubscriptionNodes } from './useSubscriptionNodes';
 export { useRouteSelection } from './useRouteSelection';
 export { isLimited, usedFraction } from './traffic-use';
+export { buyLink, renewLink } from './payment-links';
