@@ -2,7 +2,7 @@ import { spawnSync } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { programEnv, programPath, startDisplay, startProgram, windowProperties } from './program.mjs';
+import { programEnv, programPath, startDisplay, startProgram, until, windowProperties } from './program.mjs';
 
 describe('the program under a display', () => {
   let display;
@@ -83,9 +83,9 @@ describe('the program under a display', () => {
     await program.page.evaluate(() => {
       window.location.href = 'https://example.invalid/';
     });
-    await new Promise((done) => setTimeout(done, 500));
+    // The refusal is logged when the shell turns the request down; by then the frame has stayed.
+    await until(() => /shell: refused navigation away from the page/.test(program.log()), 'the refusal');
     assert.equal(program.page.url(), 'app://localhost/index.html');
-    assert.match(program.log(), /shell: refused navigation away from the page/);
   });
 
   test('a second start writes its banner, hands over and exits 0', () => {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -45,8 +47,11 @@ class HttpClientTest : public ::testing::Test {
     first_->Post("/see-other", [](const auto&, auto& res) { res.set_redirect("/echo", 303); });
     first_->Get("/loop", [](const auto&, auto& res) { res.set_redirect("/loop", 302); });
     first_->Get("/big", [](const auto&, auto& res) { res.set_content(std::string(4096, 'x'), "text/plain"); });
-    first_->Get("/slow", [](const auto&, auto& res) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Answers once the test lets it (at the latest after 10 s), saying when it is reached.
+    first_->Get("/slow", [this, may_answer = slow_may_answer_.get_future().share()](const auto&, auto& res) {
+      slow_reached_.set_value();
+      may_answer.wait_for(std::chrono::seconds(10));
+      slow_answered_ = true;
       res.set_content("late", "text/plain");
     });
     first_->Get("/missing", [](const auto&, auto& res) {
@@ -81,6 +86,9 @@ class HttpClientTest : public ::testing::Test {
   int first_port_ = 0;
   int second_port_ = 0;
   std::vector<std::thread> threads_;
+  std::promise<void> slow_reached_;
+  std::promise<void> slow_may_answer_;
+  std::atomic<bool> slow_answered_{false};
 };
 
 HttpRequest get(std::string url) {
@@ -157,17 +165,17 @@ TEST_F(HttpClientTest, UntrustedCertificateFails) {
 
 TEST_F(HttpClientTest, CancellationEndsARunningRequest) {
   std::atomic<bool> cancelled{false};
-  std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::thread canceller([&, reached = slow_reached_.get_future()] {
+    reached.wait_for(std::chrono::seconds(10));
     cancelled = true;
   });
-  auto start = std::chrono::steady_clock::now();
   auto answer = perform_http(
       get(url("/slow")), cancelled, [](const auto&) { return true; }, options_);
   canceller.join();
+  EXPECT_FALSE(slow_answered_) << "the request ended only when the server answered";
+  slow_may_answer_.set_value();
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), "request cancelled");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
 }
 
 TEST(UrlOrigin, MakesDefaultPortsExplicit) {

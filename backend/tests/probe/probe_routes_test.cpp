@@ -5,7 +5,7 @@
 #include <asio/post.hpp>
 #include <asio/use_future.hpp>
 #include <cstdlib>
-#include <thread>
+#include <future>
 
 #include "app/dispatcher.hpp"
 #include "log/core_log.hpp"
@@ -172,17 +172,24 @@ TEST_F(ProbeRoutesTest, ABadArgumentRefusesTheWholeCall) {
 }
 
 TEST_F(ProbeRoutesTest, AHungLookupEndsAtTheDeadline) {
-  Runtime starved(2, 1);
-  // The only thread for blocking work is busy, so the name lookup never starts.
-  asio::post(starved.blocking_executor(), [] { std::this_thread::sleep_for(1500ms); });
-  ProbeTarget target{"slow", config("10.0.0.0/8", endpoint_line())};
-  auto task = [&]() -> asio::awaitable<std::optional<ProbeResult>> {
-    std::string scan_id = "s";
-    co_return co_await run_probe_task(app, starved, scan_id, target, std::nullopt, 200ms);
-  };
-  auto started = std::chrono::steady_clock::now();
-  auto result = asio::co_spawn(starved.executor(), task(), asio::use_future).get();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+  std::promise<void> release;
+  std::optional<std::future<std::optional<ProbeResult>>> probing;
+  {
+    Runtime starved(2, 1);
+    // The only thread for blocking work is held until the probe has answered,
+    // so the name lookup never starts: only the deadline can end the probe.
+    asio::post(starved.blocking_executor(), [held = release.get_future().share()] { held.wait(); });
+    ProbeTarget target{"slow", config("10.0.0.0/8", endpoint_line())};
+    auto task = [&]() -> asio::awaitable<std::optional<ProbeResult>> {
+      std::string scan_id = "s";
+      co_return co_await run_probe_task(app, starved, scan_id, target, std::nullopt, 200ms);
+    };
+    probing = asio::co_spawn(starved.executor(), task(), asio::use_future);
+    const bool answered = probing->wait_for(10s) == std::future_status::ready;
+    release.set_value();
+    ASSERT_TRUE(answered) << "the probe waited for the lookup instead of its deadline";
+  }
+  auto result = probing->get();
   ASSERT_TRUE(result);
   EXPECT_EQ(result->status, ProbeStatus::setup_failed);
   EXPECT_NE(log().find("probe: slow setup failed: probe did not finish within 200 ms"), std::string::npos);

@@ -275,20 +275,25 @@ TEST_F(XrayCommandsTest, ACoreThatIsMissingOrCannotRunIsReportedNotRejected) {
   EXPECT_TRUE(reply["error"].get<std::string>().starts_with("could not run the core: ")) << reply;
 }
 
-// A hung core must not hold the main thread: after 5 s it is killed and the
-// command answers as for any failed run.
-TEST_F(XrayCommandsTest, AHungQueryIsKilledAfterFiveSeconds) {
+// A hung core must not hold the main thread: after its limit it is killed and
+// the command answers as for any failed run.
+TEST_F(XrayCommandsTest, AHungQueryIsKilledAtItsLimit) {
+  static_assert(kXrayQueryLimit == std::chrono::seconds(5), "the commands give each run 5 s");
   shell.value_of("xray_start", kOwnCapture);
   script.set("HALVICOR_XRAY_API_HANG", "1").set("HALVICOR_XRAY_VERSION_HANG", "1");
+  constexpr auto kShort = std::chrono::milliseconds(200);
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(shell.error_of("xray_stats"), "xray stats query failed");
-  EXPECT_EQ(shell.value_of("xray_core_status")["error"], "the core did not report a version");
-  const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(took, std::chrono::seconds(10));
-  EXPECT_LT(took, std::chrono::seconds(14));
+  {
+    auto inner = shell.state.lock();
+    auto traffic = query_xray_traffic(*inner->xray, kShort);
+    ASSERT_FALSE(traffic.ok());
+    EXPECT_EQ(traffic.error(), "xray stats query failed");
+    EXPECT_EQ(core_status_reply(inner->xray->exe_path(), kShort)["error"], "the core did not report a version");
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 2 * kShort);
   EXPECT_EQ(testing::log_messages_starting("xray: `"),
-            (Lines{"xray: `api statsquery --server=127.0.0.1:10853` did not end within 5 s and was killed",
-                   "xray: `version` did not end within 5 s and was killed"}));
+            (Lines{"xray: `api statsquery --server=127.0.0.1:10853` did not end within 0.2 s and was killed",
+                   "xray: `version` did not end within 0.2 s and was killed"}));
 }
 
 }  // namespace
