@@ -1,6 +1,6 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useState, type FormEvent } from 'react';
-import { createTicket, errorMessageKey, useTicketCategoriesQuery } from '../api';
+import { createTicket, useTicketCategoriesQuery } from '../api';
 import {
   Button,
   Dialog,
@@ -13,7 +13,7 @@ import {
   Label,
   Spinner,
 } from '../components/ui';
-import { useI18n, type MessageKey } from '../i18n';
+import { useI18n } from '../i18n';
 import { AttachmentPicker } from './AttachmentPicker';
 import { ErrorText } from './ErrorText';
 import { CategoryChoice, PriorityChoice } from './TicketChoices';
@@ -21,6 +21,7 @@ import { TextArea } from './TextArea';
 import { keepTicket, markTicketsStale } from './ticket-cache';
 import { canCreate, creationOf, emptyDraft, maxMessageLength, maxSubjectLength, type TicketDraft } from './ticket-draft';
 import { readAll, readCategory, readTicket, type Ticket } from './ticket-records';
+import { useSubmission } from './useSubmission';
 
 export interface NewTicketDialogProps {
   open: boolean;
@@ -37,16 +38,13 @@ export function NewTicketDialog({ open, onOpenChange, onCreated }: NewTicketDial
   const client = useQueryClient();
   const categories = useTicketCategoriesQuery(open);
   const [draft, setDraft] = useState<TicketDraft>(emptyDraft);
-  const [error, setError] = useState<MessageKey | null>(null);
-  const [sending, setSending] = useState(false);
+  const { error, setError, sending, submit } = useSubmission();
   const update = (patch: Partial<TicketDraft>) => setDraft((current) => ({ ...current, ...patch }));
 
-  const submit = async (event: FormEvent) => {
+  const create = (event: FormEvent) => {
     event.preventDefault();
     if (!canCreate(draft, sending)) return;
-    setError(null);
-    setSending(true);
-    try {
+    void submit(async () => {
       const answer = await createTicket(creationOf(draft));
       const ticket = readTicket(answer);
       markTicketsStale(client);
@@ -54,11 +52,7 @@ export function NewTicketDialog({ open, onOpenChange, onCreated }: NewTicketDial
       setDraft(emptyDraft);
       onOpenChange(false);
       if (ticket) onCreated(ticket);
-    } catch (failure) {
-      setError(errorMessageKey(failure));
-    } finally {
-      setSending(false);
-    }
+    });
   };
 
   const changeOpen = (next: boolean) => {
@@ -69,7 +63,7 @@ export function NewTicketDialog({ open, onOpenChange, onCreated }: NewTicketDial
   return (
     <Dialog open={open} onOpenChange={changeOpen}>
       <DialogContent data-testid="new-ticket-dialog">
-        <form onSubmit={submit} className="flex min-w-0 flex-col gap-4">
+        <form onSubmit={create} className="flex min-w-0 flex-col gap-4">
           <DialogHeader>
             <DialogTitle>{t('tickets.newTitle')}</DialogTitle>
             <DialogDescription>{t('tickets.newSubtitle')}</DialogDescription>

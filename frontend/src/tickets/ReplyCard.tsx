@@ -1,15 +1,16 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { SendIcon } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
-import { addTicketComment, errorMessageKey } from '../api';
+import { addTicketComment } from '../api';
 import { Button, Label, Spinner } from '../components/ui';
-import { useI18n, type MessageKey } from '../i18n';
+import { useI18n } from '../i18n';
 import { AttachmentPicker } from './AttachmentPicker';
 import { ErrorText } from './ErrorText';
 import { TextArea } from './TextArea';
 import { keepTicket, markTicketsStale } from './ticket-cache';
 import { canReply, maxMessageLength } from './ticket-draft';
 import type { TicketId } from './ticket-records';
+import { useSubmission } from './useSubmission';
 
 /** The answer box under an open ticket's conversation. */
 export function ReplyCard({ ticketId }: { ticketId: TicketId }) {
@@ -17,26 +18,19 @@ export function ReplyCard({ ticketId }: { ticketId: TicketId }) {
   const client = useQueryClient();
   const [reply, setReply] = useState('');
   const [attachment, setAttachment] = useState<File | null>(null);
-  const [error, setError] = useState<MessageKey | null>(null);
-  const [sending, setSending] = useState(false);
+  const { error, setError, sending, submit } = useSubmission();
 
-  const send = async (event: FormEvent) => {
+  const send = (event: FormEvent) => {
     event.preventDefault();
     if (!canReply(reply, sending)) return;
-    setError(null);
-    setSending(true);
-    try {
+    void submit(async () => {
       const answer = await addTicketComment(ticketId, { comment: reply.trim(), image: attachment ?? undefined });
       keepTicket(client, ticketId, answer);
       // Marks the shown ticket stale as well, so it is fetched once more.
       markTicketsStale(client);
       setReply('');
       setAttachment(null);
-    } catch (failure) {
-      setError(errorMessageKey(failure));
-    } finally {
-      setSending(false);
-    }
+    });
   };
 
   return (
