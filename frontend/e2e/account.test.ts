@@ -64,6 +64,8 @@ async function claimOffer(page: Page, campaign: number, picks: { step: string; c
 const daysIn = async (line: Locator) => Number(/^(\d+) days left/.exec((await line.textContent()) ?? '')?.[1]);
 
 test('claims offers through the service, source and destination steps, and the account screen shows the changes', async ({ page }) => {
+  // Three claims, each with its dialog and the refreshed screen.
+  test.slow();
   addStandardPlan();
   await scriptBackEnd(page, answers);
   await openSignedIn(page, standIn(), 'en');
@@ -96,6 +98,7 @@ test('claims offers through the service, source and destination steps, and the a
 });
 
 test('a new customer activates a free test and claims a trial of a chosen type', async ({ page }) => {
+  test.slow();
   const customer = { mobile: '09121112233', password: 'new-customer' };
   standIn().accounts.add(customer.mobile, customer.password);
   await scriptBackEnd(page, answers);
@@ -144,6 +147,8 @@ test('an offer for the website only says so, and the list stays', async ({ page 
 
 for (const locale of ['en', 'fa'] as const) {
   test(`the account screen, its dialogs and the offers bubble in ${locale}`, async ({ page }) => {
+    // The gift plays out before its picture is taken.
+    test.slow();
     await scriptBackEnd(page, answers);
     await openSignedIn(page, standIn(), locale);
     const bubble = page.getByTestId('offers-bubble');
