@@ -36,8 +36,9 @@ json parse_refusing_duplicates(std::string_view text) {
   };
   try {
     return json::parse(text, watch);
-  } catch (const json::parse_error& e) {
-    // Without the library's "[json.exception.parse_error.N] " tag.
+  } catch (const json::exception& e) {
+    // Malformed text, or a number too large for the library to hold ("1e400"),
+    // without the library's "[json.exception.parse_error.N] " tag.
     std::string_view what = e.what();
     if (auto tag_end = what.find("] "); what.starts_with("[json.exception.") && tag_end != std::string_view::npos) {
       what.remove_prefix(tag_end + 2);

@@ -111,6 +111,12 @@ TEST(XrayStatsReader, WhatIsNotAStatisticsReplyFailsWithTheReadersText) {
       {R"({"stat":[{"value":1,"value":2}]})", "duplicate field `value`"},
       {R"({"stat":[{"name":"a","value":{"k":1,"k":2}}]})", "duplicate field `k`"},
       {R"({"stat":[],"other":1,"other":2})", "duplicate field `other`"},
+      // A number beyond what the reader can hold is malformed output too, not
+      // an exception past the promised failure text.
+      {"1e400", "number overflow parsing '1e400'"},
+      {R"({"stat":[{"name":"a","value":1e400}]})", "number overflow parsing '1e400'"},
+      {R"({"stat":[{"name":"a","value":-1e400}]})", "number overflow parsing '-1e400'"},
+      {R"({"extra":1e400})", "number overflow parsing '1e400'"},
   };
   for (const auto& c : cases) {
     auto traffic = read_xray_traffic(c.output);
