@@ -143,6 +143,16 @@ describe('support tickets through the program', () => {
     assert.equal(existsSync(join(fixtures, 'receipt.pdf')), false);
     assert.equal(page.url(), address);
     assert.ok(await isThere(page, '[data-testid=ticket-closed]'), 'the closed ticket is still shown');
+
+    // Only what the page made from its own bytes is saved: no save dialog for anything else.
+    await page.evaluate(() => {
+      const link = Object.assign(document.createElement('a'), { href: 'data:text/plain,hello', download: 'note.txt' });
+      document.body.append(link);
+      link.click();
+      link.remove();
+    });
+    await until(() => program.log().includes('shell: refused a download the page did not make'), 'the download is refused');
+    assert.doesNotMatch(program.log(), /scripted save \(note\.txt\)/);
   });
 
   test('shows the list, a ticket and the new-ticket dialog in Persian', async () => {

@@ -24,7 +24,7 @@ export function MessageBubble({ message }: { message: TicketMessage }) {
         <p data-testid="message-text" dir="auto" className="whitespace-pre-wrap break-words">
           {message.text}
         </p>
-        {message.attachment_url && <AttachmentView address={message.attachment_url} />}
+        {message.attachment_url && <AttachmentView key={message.attachment_url} address={message.attachment_url} />}
       </div>
       {message.created_at && (
         <time dateTime={message.created_at} className="px-1 text-xs text-muted-foreground">
