@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/command_args.hpp"
+#include "app/json_depth.hpp"
 #include "platform/data_protection.hpp"
 #include "plugins/key_value_store.hpp"
 
@@ -70,8 +71,13 @@ void register_store_plugin(PluginHost& host, std::filesystem::path folder) {
   add("has",
       [](KeyValueStore& s, const json& args) { return CommandReply(json(s.has(text_arg(args, "key", "store|has")))); });
   add("set", [](KeyValueStore& s, const json& args) {
+    auto key = text_arg(args, "key", "store|set");
     auto value = args.find("value");
-    return from(s.set(text_arg(args, "key", "store|set"), value == args.end() ? json(nullptr) : *value));
+    if (value == args.end()) return from(s.set(key, nullptr));
+    // Storing copies and writes the value recursively: a deep one is refused
+    // before either can use up the stack.
+    if (nests_too_deep(*value)) throw ArgError(invalid_args_text("value", "store|set", too_deep_text()));
+    return from(s.set(key, *value));
   });
   add("delete", [](KeyValueStore& s, const json& args) {
     auto erased = s.erase(text_arg(args, "key", "store|delete"));
