@@ -17,6 +17,7 @@
 #include "app/command_context.hpp"
 #include "app/config_startup.hpp"
 #include "app/dispatcher.hpp"
+#include "app/json_depth.hpp"
 #include "app/panic.hpp"
 #include "app/permissions.hpp"
 #include "app/startup.hpp"
@@ -60,17 +61,21 @@ struct Driver {
   }
 
   void handle(const std::string& text) {
+    // The same depth limit as the page's calls; the request's own object
+    // counts as a level. Every part of it is moved, never copied.
     json request;
     try {
-      request = json::parse(text);
-    } catch (const json::exception& e) {
+      request = halvicor::parse_json_within_depth(text);
+    } catch (const std::exception& e) {
       answer(nullptr, {{"error", std::string("invalid request: ") + e.what()}});
       return;
     }
-    json id = request.is_object() && request.contains("id") ? request["id"] : json(nullptr);
+    auto take = [&request](const char* key, json otherwise) {
+      return request.is_object() && request.contains(key) ? std::move(request[key]) : otherwise;
+    };
+    json id = take("id", nullptr);
     if (request.is_object() && request.contains("plugin") && request["plugin"].is_string()) {
-      call_plugin(id, request["plugin"].get<std::string>(),
-                  request.contains("args") ? request["args"] : json::object());
+      call_plugin(id, request["plugin"].get<std::string>(), take("args", json::object()));
       return;
     }
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
@@ -78,7 +83,7 @@ struct Driver {
       return;
     }
     auto name = request["cmd"].get<std::string>();
-    json args = request.contains("args") ? request["args"] : json::object();
+    json args = take("args", json::object());
     ++pending;
     bool handled = halvicor::invoke_handler(ctx, name, std::move(args),
                                             [this, id](halvicor::CommandReply reply) { deliver(id, reply); });

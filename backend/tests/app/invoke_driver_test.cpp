@@ -62,6 +62,30 @@ not json
   EXPECT_NE(log.find("] ui: from the driver\n"), std::string::npos);
 }
 
+// A call nested past the limit is refused as a whole, and the driver goes on;
+// the limit counts the request line's own two levels.
+TEST(InvokeDriver, ACallNestedTooDeeplyIsRefusedAndTheNextOneAnswered) {
+  testing::TempFolder folder;
+  auto arrays = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  const std::string requests[] = {
+      R"({"id":1,"cmd":"log_line","args":{"message":)" + arrays(20'000) + "}}",
+      R"({"id":2,"plugin":"store|set","args":{"path":"s.json","key":"k","value":)" + arrays(50'000) + "}}",
+      R"({"id":3,"cmd":"log_line","args":{"message":)" + arrays(126) + "}}",
+      R"({"id":4,"cmd":"log_line","args":{"message":"after"}})",
+  };
+  std::string input;
+  for (const auto& request : requests) input += request + "\n";
+  auto lines = run_invoke(folder.path(), input, "XDG_DATA_HOME='" + folder.path().string() + "'");
+  ASSERT_EQ(lines.size(), 4U);
+  EXPECT_EQ(lines[0], (json{{"error", "invalid request: nested deeper than 128 levels"}}));
+  EXPECT_EQ(lines[1], (json{{"error", "invalid request: nested deeper than 128 levels"}}));
+  EXPECT_EQ(lines[2], (json{{"error",
+                             "invalid args `message` for command `log_line`: invalid type: sequence, "
+                             "expected a string"},
+                            {"id", 3}}));
+  EXPECT_EQ(lines[3], (json{{"reply", nullptr}, {"id", 4}}));
+}
+
 TEST(InvokeDriver, ReplyWithInvalidUtf8IsSentWithReplacementCharacters) {
   testing::TempFolder folder;
   auto odd = folder.path() / "bad\xff";
