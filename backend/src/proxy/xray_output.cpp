@@ -45,16 +45,51 @@ void pump_xray_output(platform::PipeEnd pipe, std::string_view tag, std::shared_
   if (!pending.empty()) keep_line(pending, tag, *ring);
 }
 
-}  // namespace
-
-void start_output_reader(platform::PipeEnd pipe, std::string_view tag, std::shared_ptr<RecentLines> ring) {
+std::thread start_reader(platform::PipeEnd pipe, std::string_view tag, std::shared_ptr<RecentLines> ring) {
   try {
-    start_guarded_thread([pipe = std::move(pipe), tag, ring = std::move(ring)]() mutable {
+    return start_guarded_thread([pipe = std::move(pipe), tag, ring = std::move(ring)]() mutable {
       pump_xray_output(std::move(pipe), tag, std::move(ring));
-    }).detach();
+    });
   } catch (const std::system_error& e) {
     panic(fmt::format("could not start an xray output reader: {}", e.what()));
   }
+}
+
+void join_thread(std::thread& thread) noexcept {
+  if (thread.joinable()) thread.join();
+}
+
+}  // namespace
+
+OutputReaders::OutputReaders(platform::PipeEnd output, platform::PipeEnd error,
+                             const std::shared_ptr<RecentLines>& ring)
+    : output_(start_reader(std::move(output), "xray", ring)) {
+  try {
+    error_ = start_reader(std::move(error), "xray!", ring);
+  } catch (...) {
+    // The core still runs: waiting for its output here could last for ever.
+    output_.detach();
+    throw;
+  }
+}
+
+OutputReaders& OutputReaders::operator=(OutputReaders&& other) noexcept {
+  if (this != &other) {
+    join();
+    output_ = std::move(other.output_);
+    error_ = std::move(other.error_);
+  }
+  return *this;
+}
+
+void OutputReaders::join() noexcept {
+  join_thread(output_);
+  join_thread(error_);
+}
+
+void OutputReaders::detach() noexcept {
+  if (output_.joinable()) output_.detach();
+  if (error_.joinable()) error_.detach();
 }
 
 }  // namespace halvicor::proxy

@@ -16,11 +16,12 @@ constexpr std::uint32_t kTerminatedExitCode = 1;
 }  // namespace
 
 XrayProcess::XrayProcess(platform::ChildProcess child, std::filesystem::path exe_path,
-                         std::shared_ptr<RecentLines> recent_lines, std::uint16_t api_port)
+                         std::shared_ptr<RecentLines> recent_lines, std::uint16_t api_port, OutputReaders readers)
     : child_(std::move(child)),
       exe_path_(std::move(exe_path)),
       recent_lines_(std::move(recent_lines)),
-      api_port_(api_port) {}
+      api_port_(api_port),
+      readers_(std::move(readers)) {}
 
 XrayProcess& XrayProcess::operator=(XrayProcess&& other) noexcept {
   if (this != &other) {
@@ -29,6 +30,7 @@ XrayProcess& XrayProcess::operator=(XrayProcess&& other) noexcept {
     exe_path_ = std::move(other.exe_path_);
     recent_lines_ = std::move(other.recent_lines_);
     api_port_ = other.api_port_;
+    readers_ = std::move(other.readers_);
   }
   return *this;
 }
@@ -41,8 +43,15 @@ bool XrayProcess::running() {
 }
 
 void XrayProcess::release() noexcept {
-  // A core that has ended, or whose state cannot be asked, is left alone.
-  if (child_.valid() && running()) stop_xray(*this);
+  // A core that has ended, or whose state cannot be asked, is left alone; the
+  // readers of one that has ended are waited for as they are released.
+  if (!child_.valid()) return;
+  auto exited = child_.has_exited();
+  if (!exited.ok()) {
+    readers_.detach();
+  } else if (!exited.value()) {
+    stop_xray(*this);
+  }
 }
 
 Result<XrayProcess> spawn_xray(std::filesystem::path exe_path, std::string_view config_text, std::uint16_t api_port) {
@@ -52,9 +61,9 @@ Result<XrayProcess> spawn_xray(std::filesystem::path exe_path, std::string_view 
         fmt::format("could not start xray at {}: {}", platform::path_text(exe_path), started.error()));
   }
   auto ring = std::make_shared<RecentLines>();
-  XrayProcess process(std::move(started.value()), std::move(exe_path), ring, api_port);
-  start_output_reader(std::move(process.child().output), "xray", ring);
-  start_output_reader(std::move(process.child().error), "xray!", ring);
+  auto& child = started.value();
+  OutputReaders readers(std::move(child.output), std::move(child.error), ring);
+  XrayProcess process(std::move(child), std::move(exe_path), ring, api_port, std::move(readers));
 
   auto sent = process.child().input.write_all(config_text);
   if (!sent.ok()) {
@@ -73,9 +82,12 @@ void stop_xray(XrayProcess& process) noexcept {
   child.input.close();
   auto status = child.wait();
   if (!status.ok()) {
+    // The core may still run and write: its readers cannot be waited for.
+    process.readers().detach();
     append_core_log(fmt::format("xray: wait failed: {}", status.error()));
     return;
   }
+  process.readers().join();
   append_core_log(fmt::format("xray: stopped ({})", describe_exit_code(status.value())));
 }
 

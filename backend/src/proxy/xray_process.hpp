@@ -9,6 +9,7 @@
 #include "app/result.hpp"
 #include "platform/child_process.hpp"
 #include "proxy/recent_lines.hpp"
+#include "proxy/xray_output.hpp"
 
 namespace halvicor::proxy {
 
@@ -17,7 +18,7 @@ namespace halvicor::proxy {
 class XrayProcess {
  public:
   XrayProcess(platform::ChildProcess child, std::filesystem::path exe_path, std::shared_ptr<RecentLines> recent_lines,
-              std::uint16_t api_port);
+              std::uint16_t api_port, OutputReaders readers = {});
   XrayProcess(const XrayProcess&) = delete;
   XrayProcess& operator=(const XrayProcess&) = delete;
   XrayProcess(XrayProcess&& other) noexcept = default;
@@ -31,6 +32,7 @@ class XrayProcess {
   [[nodiscard]] std::uint16_t api_port() const noexcept { return api_port_; }
   // False once the core has ended, or when its state cannot be asked.
   [[nodiscard]] bool running();
+  [[nodiscard]] OutputReaders& readers() noexcept { return readers_; }
 
  private:
   void release() noexcept;
@@ -39,6 +41,7 @@ class XrayProcess {
   std::filesystem::path exe_path_;
   std::shared_ptr<RecentLines> recent_lines_;
   std::uint16_t api_port_ = 0;
+  OutputReaders readers_;
 };
 
 // The core's executable: beside the program, else (for development) the first
@@ -54,7 +57,8 @@ Result<std::filesystem::path> locate_xray_in(const std::filesystem::path& progra
 // prints first cannot hold up the start.
 Result<XrayProcess> spawn_xray(std::filesystem::path exe_path, std::string_view config_text, std::uint16_t api_port);
 
-// Terminates the core, waits for it and logs the outcome. Never fails.
+// Terminates the core, waits for it and for the last of its output, and logs
+// the outcome, so nothing of the core reaches the log afterwards. Never fails.
 void stop_xray(XrayProcess& process) noexcept;
 
 // Whether a line of core output reads like an error.

@@ -128,6 +128,23 @@ TEST_F(XrayProcessTest, StopLogsHowTheCoreEnded) {
   EXPECT_EQ(log_messages_starting("xray: "), (Lines{"xray: stopped (exit code: 1)", "xray: stopped (exit code: 3)"}));
 }
 
+// A core stopped while its output is still in the pipes: the readers drain it
+// before the stop returns, so the stop's own line is the last of that core.
+TEST_F(XrayProcessTest, NothingOfAStoppedCoreIsLoggedAfterTheStop) {
+  std::string many_lines;
+  while (many_lines.size() < 120'000) many_lines += "x\n";
+  ScopedEnv out("HALVICOR_XRAY_RUN_STDOUT", many_lines);
+  ScopedEnv hang("HALVICOR_XRAY_RUN_HANG", "1");
+  auto process = spawn(standin_core());
+  ASSERT_TRUE(eventually([] { return !log_messages_starting("[xray] x").empty(); }));
+  stop_xray(process);
+  auto at_stop = testing::log_messages();
+  wait_for_readers(process);
+  EXPECT_EQ(testing::log_messages().size(), at_stop.size());
+  ASSERT_FALSE(at_stop.empty());
+  EXPECT_EQ(at_stop.back(), "xray: stopped (exit code: 1)");
+}
+
 TEST_F(XrayProcessTest, ReleasingStopsOnlyACoreThatStillRuns) {
   {
     ScopedEnv exit_code("HALVICOR_XRAY_RUN_EXIT", "0");
