@@ -54,7 +54,8 @@ SdkInstallerSteps SdkInstallerSteps::system() {
 asio::awaitable<CommandReply> install_sdk_with(CommandContext& ctx, const std::optional<std::string>& url,
                                                const SdkInstallerSteps& steps) {
   auto address = choose_installer_address(url);
-  append_core_log(fmt::format("install_sdk: downloading {} ({})", address.url, address.source));
+  append_core_log(
+      fmt::format("install_sdk: downloading {} ({})", installer_address_for_log(address.url), address.source));
 
   auto fetched = co_await run_blocking_job(ctx.runtime, [&] { return fetch_checked_installer(address.url, steps); });
   if (!fetched.ok()) co_return CommandReply::failure(fetched.error());

@@ -216,6 +216,33 @@ TEST_F(InstallSdkStepsTest, WithoutAnAddressTheBuiltInOneIsUsed) {
   EXPECT_TRUE(builtin_installer_address().ends_with("/files/app/wire/wiresock-secure-connect-x64-3.4.8.1.exe"));
 }
 
+// An address from the account service may carry credentials or access
+// tokens: the download gets it whole, the log never does.
+TEST_F(InstallSdkStepsTest, TheLogLeavesOutTheAddresssUserPartAndQuery) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://user:secret@dl.example.test/setup.exe?token=abc#part", "https://dl.example.test/setup.exe"},
+      {"https://token@dl.example.test:8443/a/b", "https://dl.example.test:8443/a/b"},
+      {"https://u@v:pw@dl.example.test/x", "https://dl.example.test/x"},
+      {"HTTPS://secret@dl.example.test", "HTTPS://dl.example.test"},
+      {"https://dl.example.test/setup.exe?sig=1&exp=2", "https://dl.example.test/setup.exe"},
+      {"https://dl.example.test?sig=1", "https://dl.example.test"},
+      {"https://dl.example.test#secret", "https://dl.example.test"},
+      {"https://dl.example.test\\@secret@evil.test/x", "https://evil.test/x"},
+      {"user:secret@dl.example.test/setup.exe", "dl.example.test/setup.exe"},
+      {"user:secret@dl.example.test/x://y", "dl.example.test/x://y"},
+      {"http://dl.example.test/a@b/setup.exe", "http://dl.example.test/a@b/setup.exe"},
+      {"not an address", "not an address"},
+      {"plain", "plain"},
+  };
+  for (const auto& [given, shown] : cases) {
+    SCOPED_TRACE(given);
+    fetched.clear();
+    auto reply = call_with(given, steps);
+    EXPECT_EQ(fetched, std::vector<std::string>{given});
+    EXPECT_EQ(logged().back(), "install_sdk: downloading " + shown + " (api)");
+  }
+}
+
 TEST_F(InstallSdkStepsTest, ADeclinedPromptIsExitCodeMinusOne) {
   auto signed_installer = installer(0);
   steps.download = [&](const std::string&) { return Result<std::string>(signed_installer); };
