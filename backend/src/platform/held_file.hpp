@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "app/result.hpp"
@@ -31,6 +32,10 @@ class HeldFile {
   [[nodiscard]] std::filesystem::path held_path() const;
   // The handle (Windows) or descriptor (POSIX), still owned by this object.
   [[nodiscard]] std::intptr_t native() const noexcept { return native_; }
+  // The whole file as the held handle reads it, from its first byte: a check
+  // of these bytes is a check of what will run. Fails with the system's
+  // description.
+  [[nodiscard]] Result<std::string> read_all() const;
 
   // Deletes the file if its name still leads to it, then lets it go. Failures
   // are ignored.

@@ -18,10 +18,19 @@ struct CurlDeleter {
 template <class T>
 using CurlPtr = std::unique_ptr<T, CurlDeleter>;
 
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 struct Transfer {
   const std::atomic<bool>* cancelled;
   std::size_t max_body;
+  const HttpRequest* request;
+  CURL* curl = nullptr;
   bool too_large = false;
+  bool body_watched = false;  // the answer is the final 2xx one, and the caller is told of its body
   HttpResponse response;
 };
 
@@ -33,7 +42,29 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     return 0;
   }
   transfer->response.body.append(data, bytes);
+  if (transfer->body_watched && transfer->request->on_body_piece) transfer->request->on_body_piece(bytes);
   return bytes;
+}
+
+// The length the body will have as it is handed over: none when the server
+// announced none, or announced that of a compressed form.
+std::optional<std::uint64_t> announced_length(const Transfer& transfer) {
+  for (const auto& [name, value] : transfer.response.headers) {
+    if (same_name(name, "Content-Encoding") && !same_name(value, "identity")) return std::nullopt;
+  }
+  curl_off_t length = -1;
+  curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  if (length < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(length);
+}
+
+// At the end of a head: a 2xx answer is the final one, whose body the caller may watch.
+void on_head_end(Transfer& transfer) {
+  long status = 0;
+  curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 200 || status > 299 || !transfer.request->on_body_start) return;
+  transfer.body_watched = true;
+  transfer.request->on_body_start(announced_length(transfer));
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -41,6 +72,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
     transfer->response.headers.clear();  // an interim answer (100 Continue) came first
+  } else if (line == "\r\n" || line == "\n") {
+    on_head_end(*transfer);
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
     auto trim = [](std::string_view s) {
       while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -56,12 +89,6 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->cancelled->load() ? 1 : 0;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 void drop_header(HeaderList& headers, std::string_view name) {
   std::erase_if(headers, [&](const auto& header) { return same_name(header.first, name); });
 }
@@ -71,8 +98,8 @@ Result<HttpResponse> perform_once(const HttpRequest& request, const std::atomic<
                                   const HttpOptions& options, std::string& redirect_to) {
   CurlPtr<CURL> curl(curl_easy_init());
   if (!curl) return Result<HttpResponse>::failure("could not start an HTTP request");
-  Transfer transfer{&cancelled, options.max_body_bytes, false, {}};
   CURL* c = curl.get();
+  Transfer transfer{&cancelled, options.max_body_bytes, &request, c, false, false, {}};
   curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);

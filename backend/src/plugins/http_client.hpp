@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +28,11 @@ struct HttpRequest {
   HeaderList headers;
   std::optional<std::string> body;        // raw bytes
   std::vector<MultipartField> multipart;  // non-empty: the body is a multipart form
+  // Told of the final answer's body as it arrives, for a 2xx answer only: once
+  // its head is in, with the length the server announced (none when it gave
+  // none, or only that of a compressed form), then each piece as it comes.
+  std::function<void(std::optional<std::uint64_t> length)> on_body_start;
+  std::function<void(std::size_t bytes)> on_body_piece;
 };
 
 struct HttpResponse {

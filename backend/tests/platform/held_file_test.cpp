@@ -44,9 +44,21 @@ TEST_F(HeldFileTest, TheHeldPathReachesTheCheckedFileEvenAfterTheNameIsReplaced)
   fs::remove(path);
   write(path, "swapped in");
   EXPECT_EQ(read_file(file.value().held_path()), "checked bytes");
+  EXPECT_EQ(file.value().read_all().value(), "checked bytes") << "read through the held descriptor";
 
   file.value().remove();
   EXPECT_EQ(read_file(path), "swapped in") << "only the held file is deleted";
+}
+
+TEST_F(HeldFileTest, ReadAllGivesEveryByteOfALargeFile) {
+  std::string contents(300 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>(i * 31 % 251);
+  auto file = HeldFile::create_new(path, contents);
+  ASSERT_TRUE(file.ok());
+  auto read = file.value().read_all();
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value(), contents);
+  EXPECT_EQ(file.value().read_all().value(), contents) << "a second read starts from the first byte again";
 }
 
 TEST_F(HeldFileTest, RemoveDeletesTheFile) {

@@ -60,6 +60,20 @@ Result<HeldFile> HeldFile::create_new(const std::filesystem::path& path, std::st
 
 std::filesystem::path HeldFile::held_path() const { return descriptor_path(::getpid(), native_); }
 
+Result<std::string> HeldFile::read_all() const {
+  std::string contents;
+  char buffer[64 * 1024];
+  for (;;) {
+    auto got = ::pread(static_cast<int>(native_), buffer, sizeof buffer, static_cast<off_t>(contents.size()));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Result<std::string>::failure(last_system_error_text());
+    }
+    if (got == 0) return contents;
+    contents.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
 void HeldFile::remove() noexcept {
   if (native_ == kNone) return;
   struct stat held {};

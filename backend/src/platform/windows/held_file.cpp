@@ -80,6 +80,25 @@ Result<HeldFile> HeldFile::create_new(const std::filesystem::path& path, std::st
 
 std::filesystem::path HeldFile::held_path() const { return path_; }
 
+Result<std::string> HeldFile::read_all() const {
+  std::string contents;
+  char buffer[64 * 1024];
+  for (;;) {
+    // Reading at an explicit offset leaves the handle's own position alone.
+    OVERLAPPED at{};
+    auto offset = static_cast<std::uint64_t>(contents.size());
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(handle_of(native_), buffer, sizeof buffer, &got, &at)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) return contents;
+      return Result<std::string>::failure(last_system_error_text());
+    }
+    if (got == 0) return contents;
+    contents.append(buffer, got);
+  }
+}
+
 void HeldFile::remove() noexcept {
   if (native_ == kNone) return;
   // Deleting through the handle removes exactly the held file.

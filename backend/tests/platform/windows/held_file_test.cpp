@@ -60,6 +60,8 @@ TEST_F(WindowsHeldFile, OthersMayReadButNotChangeRenameOrDeleteWhileHeld) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
   EXPECT_EQ(read_letting_others_delete(path), "checked contents");
+  EXPECT_EQ(held.value().read_all().value(), "checked contents");
+  EXPECT_EQ(held.value().read_all().value(), "checked contents") << "each read starts from the first byte";
 
   auto again = HeldFile::create_new(path, "another");
   ASSERT_FALSE(again.ok());
