@@ -1,8 +1,11 @@
 #include "shell/bridge.hpp"
 
+#include <fmt/format.h>
+
 #include <QPointer>
 
 #include "app/dispatcher.hpp"
+#include "app/json_depth.hpp"
 #include "app/json_text.hpp"
 #include "shell/facilities.hpp"
 #include "shell/web_page.hpp"
@@ -33,8 +36,17 @@ void Bridge::call(const QString& id, const QString& kind, const QString& name, c
     answer(id, CommandReply::failure("calls are only accepted from the embedded page"));
     return;
   }
-  nlohmann::json args = nlohmann::json::parse(argsJson.toStdString(), nullptr, false);
-  if (args.is_discarded()) args = nlohmann::json::object();
+  // Every value from the page enters here: one nested too deeply is refused
+  // before anything handles it; text that is no JSON stands for no arguments.
+  nlohmann::json args = nlohmann::json::object();
+  try {
+    args = parse_json_within_depth(argsJson.toStdString());
+  } catch (const JsonTooDeep& e) {
+    answer(id, CommandReply::failure(fmt::format("invalid args for command `{}`: {}", name.toStdString(), e.what())));
+    return;
+  } catch (const nlohmann::json::exception&) {
+    // no JSON: the empty object stays
+  }
 
   if (kind == QLatin1String("command")) {
     QPointer<Bridge> self(this);
