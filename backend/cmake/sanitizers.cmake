@@ -1,0 +1,25 @@
+# Builds for finding faults rather than for shipping.
+#
+# HALVICOR_SANITIZE: sanitizers for every target, as -fsanitize takes them
+# ("address,undefined" or "thread"). Any report ends the program, so a test
+# that provokes one fails.
+#
+# HALVICOR_FUZZ: the fuzz targets as libFuzzer programs (clang only), with the
+# core instrumented for coverage.
+set(HALVICOR_SANITIZE "" CACHE STRING "Sanitizers for every target: address,undefined or thread")
+option(HALVICOR_FUZZ "Build the fuzz targets for libFuzzer (clang)" OFF)
+
+if(HALVICOR_SANITIZE)
+  add_compile_options(-fsanitize=${HALVICOR_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${HALVICOR_SANITIZE})
+endif()
+
+if(HALVICOR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "HALVICOR_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++-16")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Debian's standalone Asio looks for clang's coroutines only in the old
+  # <experimental/coroutine>; clang 16 with libstdc++ has the standard ones.
+  add_compile_definitions(ASIO_HAS_CO_AWAIT=1)
+endif()
