@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,8 @@ class SdkLibrary {
   [[nodiscard]] const std::string& path() const noexcept { return path_; }
   [[nodiscard]] const std::filesystem::path& file() const noexcept { return file_; }
   [[nodiscard]] const platform::DynamicLibrary& library() const noexcept { return *library_; }
+  // The file's version text ("" without one), read once, from the moment the library was loaded.
+  [[nodiscard]] std::shared_future<std::string> version() const { return version_; }
 
   [[nodiscard]] Result<SdkHandle> get_handle_ex(Mode mode) const;
   [[nodiscard]] Result<Unit> create_sdk_tunnel(Mode mode, const SdkHandle& handle, std::string_view name,
@@ -79,6 +82,7 @@ class SdkLibrary {
   std::filesystem::path file_;
   std::string path_;
   std::shared_ptr<const platform::DynamicLibrary> library_;
+  std::shared_future<std::string> version_;
 };
 
 // prefix + name, looked up afresh; the failure is "missing symbol {prefix}{name}: {cause}".

@@ -4,7 +4,6 @@
 
 #include "app/command_table.gen.hpp"
 #include "app/utf8_text.hpp"
-#include "platform/file_version.hpp"
 #include "platform/path_text.hpp"
 #include "tunnel/sdk_version.hpp"
 
@@ -22,14 +21,21 @@ std::string first_existing(const std::vector<std::filesystem::path>& candidates)
 
 }  // namespace
 
-nlohmann::ordered_json sdk_status_reply(const SdkInner& inner, const SdkSearchPlaces& places) {
-  const bool installed = inner.sdk.has_value();
+SdkStatusFacts sdk_status_facts(const SdkInner& inner) {
+  SdkStatusFacts facts;
+  if (inner.sdk) facts.loaded = SdkStatusFacts::Loaded{inner.sdk->path(), inner.sdk->version()};
+  facts.sdk_error = inner.sdk_error;
+  return facts;
+}
+
+nlohmann::ordered_json sdk_status_reply(const SdkStatusFacts& facts, const SdkSearchPlaces& places) {
+  const bool installed = facts.loaded.has_value();
   std::string version;
   std::string path;
   bool outdated = false;
   if (installed) {
-    path = inner.sdk->path();
-    version = file_version_text(platform::read_file_version(inner.sdk->file()));
+    path = facts.loaded->path;
+    version = facts.loaded->version.get();
     outdated = sdk_version_outdated(version);
   } else {
     path = first_existing(sdk_status_candidates(places));
@@ -38,7 +44,7 @@ nlohmann::ordered_json sdk_status_reply(const SdkInner& inner, const SdkSearchPl
       {"installed", installed},
       {"version", version},
       {"path", path},
-      {"error", installed ? std::string() : inner.sdk_error},
+      {"error", installed ? std::string() : facts.sdk_error},
       {"outdated", outdated},
       {"mock", false},
       {"installerAvailable", true},
@@ -51,8 +57,8 @@ nlohmann::ordered_json sdk_status_reply(const SdkInner& inner, const SdkSearchPl
 namespace halvicor::commands {
 
 CommandReply sdk_status(CommandContext& ctx) {
-  auto inner = ctx.state.lock();
-  return tunnel::sdk_status_reply(*inner, tunnel::current_sdk_search_places());
+  const auto facts = tunnel::sdk_status_facts(*ctx.state.lock());
+  return tunnel::sdk_status_reply(facts, tunnel::current_sdk_search_places());
 }
 
 }  // namespace halvicor::commands

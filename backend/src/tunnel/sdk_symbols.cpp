@@ -4,6 +4,7 @@
 #include "platform/path_text.hpp"
 #include "tunnel/sdk_library.hpp"
 #include "tunnel/sdk_lookup.hpp"
+#include "tunnel/sdk_version.hpp"
 
 namespace halvicor::tunnel {
 
@@ -33,6 +34,7 @@ Result<platform::RawFunction> resolve_sdk_symbol(const platform::DynamicLibrary&
 SdkLibrary::SdkLibrary(std::filesystem::path file, platform::DynamicLibrary library)
     : file_(std::move(file)),
       path_(utf8_lossy(platform::path_text(file_))),
-      library_(std::make_shared<platform::DynamicLibrary>(std::move(library))) {}
+      library_(std::make_shared<platform::DynamicLibrary>(std::move(library))),
+      version_(read_version_in_background(file_)) {}
 
 }  // namespace halvicor::tunnel

@@ -38,4 +38,8 @@ std::string file_version_text(const std::optional<platform::FileVersion>& versio
                      version->least_significant >> 16, version->least_significant & 0xFFFF);
 }
 
+std::shared_future<std::string> read_version_in_background(const std::filesystem::path& file) {
+  return std::async(std::launch::async, [file] { return file_version_text(platform::read_file_version(file)); });
+}
+
 }  // namespace halvicor::tunnel

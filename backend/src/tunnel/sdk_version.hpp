@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,5 +24,10 @@ bool sdk_version_outdated(std::string_view installed);
 
 // "{major}.{minor}.{build}.{revision}", or empty without a version.
 std::string file_version_text(const std::optional<platform::FileVersion>& version);
+
+// The version text of `file`, read on a thread of its own from now on: the
+// caller, holding the state's lock or on the window's thread, does not wait
+// for the file, and whoever asks for the text waits only for what is left.
+std::shared_future<std::string> read_version_in_background(const std::filesystem::path& file);
 
 }  // namespace halvicor::tunnel

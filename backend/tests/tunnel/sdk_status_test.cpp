@@ -72,6 +72,20 @@ TEST_F(SdkStatusTest, LoadedLibraryReportsItsVersion) {
   }
 }
 
+TEST_F(SdkStatusTest, TheVersionIsReadOnceWhenTheLibraryIsLoaded) {
+  auto file = folder.path() / "wgbooster.dll";
+  fs::copy_file(testing::standin_sdk_path(), file);
+  auto loaded = load_sdk_library_from({file});
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  state.lock()->sdk.emplace(std::move(loaded.value()));
+  EXPECT_EQ(reply(), status(file.string(), "2.4.22.1", false));
+
+  // Another file put in its place is not what the program has loaded.
+  fs::copy_file(testing::standin_sdk_path("version-2.4.22.0"), folder.path() / "older.dll");
+  fs::rename(folder.path() / "older.dll", file);
+  EXPECT_EQ(reply(), status(file.string(), "2.4.22.1", false));
+}
+
 TEST_F(SdkStatusTest, WithoutALibraryReportsTheFailureAndWhereAFileLies) {
   EXPECT_EQ(reply(), not_loaded("", ""));
 

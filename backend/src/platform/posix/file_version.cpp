@@ -1,18 +1,17 @@
 #include "platform/file_version.hpp"
 
-#include <algorithm>
 #include <array>
 #include <fstream>
-#include <iterator>
+#include <string>
+#include <string_view>
 #include <system_error>
-#include <vector>
 
 namespace halvicor::platform {
 namespace {
 
 // The record as it lies in the file, little-endian: signature, structure
 // version, then the two file-version words.
-constexpr std::array<unsigned char, 4> kSignature{0xBD, 0x04, 0xEF, 0xFE};
+constexpr std::string_view kSignature("\xBD\x04\xEF\xFE", 4);
 constexpr std::size_t kRecordBytesRead = 16;
 
 std::uint32_t little_endian_word(const unsigned char* bytes) {
@@ -26,15 +25,18 @@ std::uint32_t little_endian_word(const unsigned char* bytes) {
 std::optional<FileVersion> read_file_version(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::vector<unsigned char> content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the whole file: a library is a few megabytes, and the record may lie anywhere.
+  std::string content(size, '\0');
+  in.read(content.data(), static_cast<std::streamsize>(size));
   if (in.bad()) return std::nullopt;
-  auto found = std::search(content.begin(), content.end(), kSignature.begin(), kSignature.end());
-  if (found == content.end()) return std::nullopt;
-  auto offset = static_cast<std::size_t>(found - content.begin());
-  if (content.size() - offset < kRecordBytesRead) return std::nullopt;
-  const unsigned char* record = content.data() + offset;
+  content.resize(static_cast<std::size_t>(in.gcount()));
+  const auto offset = std::string_view(content).find(kSignature);
+  if (offset == std::string_view::npos || content.size() - offset < kRecordBytesRead) return std::nullopt;
+  const auto* record = reinterpret_cast<const unsigned char*>(content.data() + offset);
   return FileVersion{little_endian_word(record + 8), little_endian_word(record + 12)};
 }
 
