@@ -7,8 +7,8 @@ export function loadCommands(path) {
   for (const command of model.commands) {
     if (names.has(command.name)) throw new Error(`command ${command.name} is listed twice`);
     names.add(command.name);
-    if (command.runs !== 'main' && command.runs !== 'task') {
-      throw new Error(`command ${command.name}: runs must be "main" or "task"`);
+    if (!['main', 'blocking', 'task'].includes(command.runs)) {
+      throw new Error(`command ${command.name}: runs must be "main", "blocking" or "task"`);
     }
   }
   return model;

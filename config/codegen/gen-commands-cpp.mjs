@@ -66,7 +66,10 @@ enum class CommandId {
 ${model.commands.map((c) => `  ${c.name},`).join('\n')}
 };
 
-enum class Runs { main, task };
+// main: on the window's thread, answered before the handler returns.
+// blocking: a plain body run on the runtime's pool for blocking work.
+// task: a coroutine on the runtime's workers.
+enum class Runs { main, blocking, task };
 
 struct CommandSpec {
   std::string_view name;
@@ -98,6 +101,7 @@ ${model.commands.map((c) => `${replyType(c)} ${c.name}(${bodyParams(c)});`).join
 
 // Reads the arguments and runs the body; a bad argument throws ArgError.
 CommandReply dispatch_main(CommandId id, CommandContext& ctx, const nlohmann::json& args);
+CommandReply dispatch_blocking(CommandId id, CommandContext& ctx, const nlohmann::json& args);
 asio::awaitable<CommandReply> dispatch_task(CommandId id, CommandContext& ctx, nlohmann::json args);
 
 }  // namespace halvicor::commands
@@ -132,6 +136,19 @@ ${c.args
 const call = (c, prefix) =>
   hasArgs(c) ? `${prefix}${c.name}(ctx, read_${c.name}_args(args))` : `${prefix}${c.name}(ctx)`;
 
+// The switch over the plain (not coroutine) bodies that run as `runs` says.
+const plainDispatch = (name, runs, otherwise) => `CommandReply ${name}(CommandId id, CommandContext& ctx, const nlohmann::json& args) {
+  switch (id) {
+${model.commands
+  .filter((c) => c.runs === runs)
+  .map((c) => `    case CommandId::${c.name}:\n      return ${call(c, '')};`)
+  .join('\n')}
+    default:
+      break;
+  }
+  return CommandReply::failure("${otherwise}");
+}`;
+
 const source = `// Generated from config/commands.json by config/codegen/gen-commands-cpp.mjs. Do not edit.
 #include "app/command_table.gen.hpp"
 
@@ -140,17 +157,8 @@ const source = `// Generated from config/commands.json by config/codegen/gen-com
 namespace halvicor::commands {
 
 ${readers}
-CommandReply dispatch_main(CommandId id, CommandContext& ctx, const nlohmann::json& args) {
-  switch (id) {
-${model.commands
-  .filter((c) => c.runs === 'main')
-  .map((c) => `    case CommandId::${c.name}:\n      return ${call(c, '')};`)
-  .join('\n')}
-    default:
-      break;
-  }
-  return CommandReply::failure("command does not run on the main thread");
-}
+${plainDispatch('dispatch_main', 'main', 'command does not run on the main thread')}
+${plainDispatch('dispatch_blocking', 'blocking', 'command does not run as blocking work')}
 
 asio::awaitable<CommandReply> dispatch_task(CommandId id, CommandContext& ctx, nlohmann::json args) {
   switch (id) {

@@ -38,6 +38,17 @@ CommandReply failure_at_boundary(std::string_view command, std::exception_ptr er
   }
 }
 
+using PlainDispatch = CommandReply (*)(commands::CommandId, CommandContext&, const nlohmann::json&);
+
+CommandReply run_plain_body(PlainDispatch dispatch, const CommandSpec& spec, CommandContext& ctx,
+                            const nlohmann::json& args) {
+  try {
+    return dispatch(spec.id, ctx, args);
+  } catch (...) {
+    return failure_at_boundary(spec.name, std::current_exception());
+  }
+}
+
 }  // namespace
 
 std::string unexpected_failure_text(std::string_view command, std::string_view what) {
@@ -67,13 +78,21 @@ bool invoke_handler(CommandContext& ctx, std::string_view name, nlohmann::json a
   if (spec == nullptr) return false;
 
   if (spec->runs == commands::Runs::main) {
-    CommandReply reply = CommandReply::failure("");
-    try {
-      reply = commands::dispatch_main(spec->id, ctx, args);
-    } catch (...) {
-      reply = failure_at_boundary(spec->name, std::current_exception());
-    }
-    respond(std::move(reply));
+    respond(run_plain_body(commands::dispatch_main, *spec, ctx, args));
+    return true;
+  }
+
+  if (spec->runs == commands::Runs::blocking) {
+    // A body that waits on files, processes or the SDK: off the window's thread,
+    // and off the workers too. The arguments stay in this coroutine's frame and
+    // the job only refers to them, so that nothing the job owns outlives it.
+    spawn_command_task(
+        ctx, spec->name,
+        [&ctx, spec, args = std::move(args)]() -> asio::awaitable<CommandReply> {
+          co_return co_await ctx.runtime.blocking(
+              [&] { return run_plain_body(commands::dispatch_blocking, *spec, ctx, args); });
+        },
+        std::move(respond));
     return true;
   }
 

@@ -1,4 +1,5 @@
-// The tunnel commands that run on the main thread.
+// The tunnel commands other than connect: short ones on the main thread,
+// those that wait on the SDK on the pool for blocking work.
 
 #include "app/command_table.gen.hpp"
 #include "app/exit_cleanup.hpp"

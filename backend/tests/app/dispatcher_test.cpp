@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <map>
 #include <optional>
+#include <thread>
 
 #include "app/minimize_to_tray.hpp"
 #include "support/fake_app.hpp"
@@ -103,6 +108,38 @@ TEST_F(DispatcherTest, AnExceptionEscapingATaskIsLoggedAndRejected) {
   ASSERT_TRUE(app.run_until([&] { return reply.has_value(); }));
   ASSERT_FALSE(reply->ok());
   EXPECT_EQ(reply->error(), "command boom failed unexpectedly: worker exploded");
+}
+
+TEST_F(DispatcherTest, CommandsThatWaitLeaveTheCallingThreadFree) {
+  // Someone else holds the shared state for a while; the window's thread must not wait for it.
+  std::atomic<bool> released = false;
+  std::promise<void> held;
+  std::thread holder([&] {
+    auto inner = state.lock();
+    held.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    released = true;
+  });
+  held.get_future().wait();
+  std::map<std::string, CommandReply> replies;
+  const auto names = {"sdk_status", "disconnect", "reset_network_lock", "xray_stop", "xray_stats"};
+  for (auto name : names) {
+    ASSERT_TRUE(invoke_handler(ctx, name, json::object(),
+                               [&replies, name](CommandReply r) { replies.insert_or_assign(name, std::move(r)); }));
+    EXPECT_FALSE(released) << name << " waited for the state on the calling thread";
+  }
+  holder.join();
+  ASSERT_TRUE(app.run_until([&] { return replies.size() == names.size(); }));
+  EXPECT_TRUE(replies.at("sdk_status").ok());
+  EXPECT_TRUE(replies.at("xray_stop").ok());
+  EXPECT_EQ(replies.at("xray_stats").error(), "no xray session");
+}
+
+TEST_F(DispatcherTest, ABadArgumentOfACommandThatWaitsRejectsWithItsText) {
+  auto reply = call("xray_start", json::object());
+  ASSERT_TRUE(reply && !reply->ok());
+  EXPECT_EQ(reply->error(),
+            "invalid args `configJson` for command `xray_start`: command xray_start missing required key configJson");
 }
 
 TEST_F(DispatcherTest, LogFilePathAndOpeners) {
