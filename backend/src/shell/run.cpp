@@ -23,6 +23,7 @@
 #include "shell/single_instance.hpp"
 #include "shell/web_page.hpp"
 #include "shell/web_profile.hpp"
+#include "update/updater_plugin.hpp"
 
 namespace halvicor::shell {
 namespace {
@@ -98,6 +99,7 @@ int run(int argc, char** argv) {
   Facilities facilities(config, window);
   plugins::register_store_plugin(facilities.host(), data_folder);
   plugins::register_http_plugin(facilities.host(), ctx, config.permissions, plugins::default_http_options());
+  update::register_updater_plugin(facilities.host(), ctx, update::updater_settings(config));
   app->set_window(&window);
   app->set_restart([&instance, &arguments] { restart_program(instance, arguments); });
   facilities.set_exit_handler([&](int code) {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "app/result.hpp"
+#include "platform/held_file.hpp"
+#include "plugins/http_client.hpp"
+#include "update/minisign.hpp"
+#include "update/update_check.hpp"
+
+namespace halvicor::update {
+
+// What the page is told while a package downloads: once the server's answer
+// is in, its announced length (none without one), then each piece's size.
+struct DownloadProgress {
+  std::function<void(std::optional<std::uint64_t> content_length)> started;
+  std::function<void(std::uint64_t chunk_length)> piece;
+};
+
+// Where a package is held while it is checked and run: a name of its own in
+// the temporary folder.
+std::filesystem::path update_package_path();
+
+// Downloads the package of `update` (https only, redirects included), writes
+// it as a new file and verifies its minisign signature with `key` over the
+// bytes read back through the held handle. A package without a signature is
+// not downloaded; one that does not verify is deleted. The file stays held,
+// and so unchanged, until it is run. Blocking.
+Result<platform::HeldFile> fetch_verified_package(const AvailableUpdate& update, const MinisignKey& key,
+                                                  const plugins::HttpOptions& http, const DownloadProgress& progress);
+
+// Runs a verified package as the system runs installers (on Windows the
+// installer with its own window and in its default mode; elsewhere the file
+// as a child program), waits for it to end and deletes it. Fails with
+// "the update installer exited with code {}" (-1: it could not be started).
+// Blocking.
+Result<Unit> run_update_package(platform::HeldFile package);
+
+}  // namespace halvicor::update
