@@ -2,6 +2,8 @@
 # application configuration.
 set(HALVICOR_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(HALVICOR_CODEGEN_DIR ${HALVICOR_CONFIG_DIR}/codegen)
+# The brand's hosts have one source: the update addresses come from the brand file.
+set(HALVICOR_BRAND_FILE ${HALVICOR_CONFIG_DIR}/../frontend/brand.json)
 
 add_custom_command(
   OUTPUT ${HALVICOR_GENERATED_DIR}/app/command_table.gen.hpp ${HALVICOR_GENERATED_DIR}/app/command_dispatch.gen.cpp
@@ -19,8 +21,9 @@ set(HALVICOR_APP_CONFIG_OUTPUTS
 add_custom_command(
   OUTPUT ${HALVICOR_APP_CONFIG_OUTPUTS}
   COMMAND ${NODE_EXECUTABLE} ${HALVICOR_CODEGEN_DIR}/gen-app-config.mjs ${HALVICOR_CONFIG_DIR} ${HALVICOR_GENERATED_DIR}
-  DEPENDS ${HALVICOR_CONFIG_DIR}/app.json ${HALVICOR_CONFIG_DIR}/permissions.json
-          ${HALVICOR_CODEGEN_DIR}/gen-app-config.mjs
+          ${HALVICOR_BRAND_FILE}
+  DEPENDS ${HALVICOR_CONFIG_DIR}/app.json ${HALVICOR_CONFIG_DIR}/permissions.json ${HALVICOR_BRAND_FILE}
+          ${HALVICOR_CODEGEN_DIR}/gen-app-config.mjs ${HALVICOR_CODEGEN_DIR}/brand-hosts.mjs
   COMMENT "Generating the application configuration, manifest and version resource"
   VERBATIM)
 add_custom_target(halvicor_windows_resources DEPENDS ${HALVICOR_APP_CONFIG_OUTPUTS})

@@ -1,13 +1,15 @@
 // Writes the application configuration record, the Windows application
 // manifest and the version resource from config/app.json and
-// config/permissions.json.
-//   node gen-app-config.mjs <config dir> <output dir>
+// config/permissions.json, with the update addresses of the brand file.
+//   node gen-app-config.mjs <config dir> <output dir> <brand.json>
 import { mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
+import { updaterEndpoints } from './brand-hosts.mjs';
 
-const [, , configDir, outDir] = process.argv;
+const [, , configDir, outDir, brandFile] = process.argv;
 const app = JSON.parse(readFileSync(join(configDir, 'app.json'), 'utf8'));
 const permissions = JSON.parse(readFileSync(join(configDir, 'permissions.json'), 'utf8'));
+const brand = JSON.parse(readFileSync(brandFile, 'utf8'));
 
 const str = (text) => JSON.stringify(String(text));
 const list = (items) => `{${items.map(str).join(', ')}}`;
@@ -21,6 +23,10 @@ const bool = (b) => {
 };
 
 const { identity, window: w, updater, bundle, build, manifest } = app;
+if (updater.endpoints !== undefined) {
+  throw new Error('config/app.json: the update addresses come from frontend/brand.json; remove updater.endpoints');
+}
+const endpoints = updaterEndpoints(brand);
 if (!/^\d+\.\d+\.\d+$/.test(identity.version)) throw new Error('version must be major.minor.patch');
 
 const windowFields = [
@@ -42,8 +48,8 @@ const scopes = Object.entries(permissions.scopes)
   .map(([facility, patterns]) => `      {${str(facility)}, ${list(patterns)}},`)
   .join('\n');
 
-const source = `// Generated from config/app.json and config/permissions.json by
-// config/codegen/gen-app-config.mjs. Do not edit.
+const source = `// Generated from config/app.json, config/permissions.json and the update
+// addresses of frontend/brand.json by config/codegen/gen-app-config.mjs. Do not edit.
 #include "app/app_config.hpp"
 
 namespace halvicor {
@@ -59,7 +65,7 @@ ${windowFields.map(([k, v]) => `  config.window.${k} = ${v};`).join('\n')}
   config.dev_url = ${str(build.devUrl)};
   config.bundle_icons = ${list(bundle.icons)};
   config.external_bin = ${list(bundle.externalBin)};
-  config.updater_endpoints = ${list(updater.endpoints)};
+  config.updater_endpoints = ${list(endpoints)};
   config.updater_pubkey = ${str(updater.pubkey)};
   config.permissions.windows = ${list(permissions.windows)};
   config.permissions.grants = {
