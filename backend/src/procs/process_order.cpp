@@ -19,30 +19,32 @@ bool duplicates(const ProcessEntry& kept, const ProcessEntry& next) {
   return equal_ignoring_ascii_case(kept.name, next.name);
 }
 
-struct Keyed {
-  std::string lower_name;
-  ProcessEntry entry;
-};
-
 }  // namespace
 
 std::vector<ProcessEntry> order_and_drop_duplicates(std::vector<ProcessEntry> entries) {
-  std::vector<Keyed> keyed;
-  keyed.reserve(entries.size());
-  for (auto& entry : entries) keyed.push_back({unicode_lower(entry.name), std::move(entry)});
+  // The entries stay where they are while their positions are sorted: a
+  // listing sorts hundreds of them.
+  std::vector<std::string> lower_names;
+  std::vector<std::size_t> order;
+  lower_names.reserve(entries.size());
+  order.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    lower_names.push_back(unicode_lower(entries[i].name));
+    order.push_back(i);
+  }
 
   // std::string compares as unsigned bytes through char_traits<char>, which is
   // the UTF-8 order the names need.
-  std::ranges::stable_sort(keyed, [](const Keyed& a, const Keyed& b) {
-    if (int order = a.lower_name.compare(b.lower_name); order != 0) return order < 0;
-    return a.entry.path.has_value() && !b.entry.path.has_value();
+  std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
+    if (int by_name = lower_names[a].compare(lower_names[b]); by_name != 0) return by_name < 0;
+    return entries[a].path.has_value() && !entries[b].path.has_value();
   });
 
   std::vector<ProcessEntry> kept;
-  kept.reserve(keyed.size());
-  for (auto& item : keyed) {
-    if (!kept.empty() && duplicates(kept.back(), item.entry)) continue;
-    kept.push_back(std::move(item.entry));
+  kept.reserve(entries.size());
+  for (auto i : order) {
+    if (!kept.empty() && duplicates(kept.back(), entries[i])) continue;
+    kept.push_back(std::move(entries[i]));
   }
   return kept;
 }

@@ -11,24 +11,12 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/posix/unique_fd.hpp"
+
 namespace halvicor::platform {
 namespace {
 
 using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  [[nodiscard]] int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool read_exact(int fd, unsigned char* out, std::size_t size) {
   std::size_t done = 0;
@@ -59,7 +47,7 @@ Result<Key> user_key(const std::filesystem::path& folder) {
   auto path = folder / ".data-protection-key";
   Key key{};
   for (int attempt = 0; attempt < 2; ++attempt) {
-    Fd existing(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd existing(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (existing.get() >= 0) {
       struct stat st {};
       if (::fstat(existing.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
@@ -71,7 +59,7 @@ Result<Key> user_key(const std::filesystem::path& folder) {
       }
       return key;
     }
-    Fd created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    UniqueFd created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (created.get() < 0) {
       if (errno == EEXIST) continue;  // another process made it first: read theirs
       return Result<Key>::failure("could not create the data protection key file");

@@ -1,14 +1,16 @@
 #include "platform/process_snapshot.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <memory>
 
 #include "app/utf8_text.hpp"
+#include "platform/posix/unique_fd.hpp"
 
 namespace halvicor::platform {
 namespace {
@@ -24,35 +26,48 @@ std::optional<std::uint32_t> pid_of(std::string_view entry_name) {
   return pid;
 }
 
-std::optional<std::string> read_link(const std::string& link) {
-  std::string target(4096, '\0');
+// Every file below is named relative to the open /proc folder, so each
+// process costs the kernel one short lookup per file and no more: the list is
+// taken often and holds hundreds of processes.
+std::optional<std::string> read_link_at(int proc, const std::string& link) {
+  std::array<char, 4096> target{};
+  auto length = ::readlinkat(proc, link.c_str(), target.data(), target.size());
+  if (length < 0) return std::nullopt;
+  if (static_cast<std::size_t>(length) < target.size())
+    return std::string(target.data(), static_cast<std::size_t>(length));
+  // Longer than any usual path: grow until it fits.
+  std::string longer(target.size() * 2, '\0');
   for (;;) {
-    auto length = ::readlink(link.c_str(), target.data(), target.size());
+    length = ::readlinkat(proc, link.c_str(), longer.data(), longer.size());
     if (length < 0) return std::nullopt;
-    if (static_cast<std::size_t>(length) < target.size()) {
-      target.resize(static_cast<std::size_t>(length));
-      return target;
+    if (static_cast<std::size_t>(length) < longer.size()) {
+      longer.resize(static_cast<std::size_t>(length));
+      return longer;
     }
-    target.resize(target.size() * 2);
+    longer.resize(longer.size() * 2);
   }
 }
 
-// The kernel's short name of the process, for those whose executable we may not see.
-std::string command_name(const std::string& folder) {
-  std::ifstream file(folder + "/comm");
-  std::string name;
-  std::getline(file, name);
-  return name;
+// The kernel's short name of the process (at most 15 bytes and a line break),
+// for those whose executable we may not see.
+std::string command_name(int proc, const std::string& folder) {
+  const UniqueFd file(::openat(proc, (folder + "/comm").c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return {};
+  std::array<char, 64> name{};
+  const auto length = ::read(file.get(), name.data(), name.size());
+  if (length <= 0) return {};
+  std::string_view text(name.data(), static_cast<std::size_t>(length));
+  return std::string(text.substr(0, text.find('\n')));
 }
 
-SnapshotProcess describe(std::uint32_t pid) {
-  std::string folder = "/proc/" + std::to_string(pid);
+SnapshotProcess describe(int proc, std::uint32_t pid) {
+  const std::string folder = std::to_string(pid);
   SnapshotProcess process{pid, {}, std::nullopt};
-  if (auto target = read_link(folder + "/exe")) {
+  if (auto target = read_link_at(proc, folder + "/exe")) {
     process.path = utf8_lossy(*target);
-    process.name = utf8_lossy(target->substr(target->rfind('/') + 1));
+    process.name = process.path->substr(process.path->rfind('/') + 1);
   } else {
-    process.name = utf8_lossy(command_name(folder));
+    process.name = utf8_lossy(command_name(proc, folder));
   }
   return process;
 }
@@ -75,7 +90,7 @@ Result<std::vector<SnapshotProcess>> snapshot_processes() {
   // skipped by the caller like any unnamed one.
   std::vector<SnapshotProcess> processes;
   processes.reserve(pids.size());
-  for (auto pid : pids) processes.push_back(describe(pid));
+  for (auto pid : pids) processes.push_back(describe(::dirfd(proc.get()), pid));
   return processes;
 }
 
