@@ -78,8 +78,10 @@ asio::awaitable<bool> take_replies_until(EchoTally& tally, wireguard::PeerState&
   co_return true;
 }
 
-// Sends the five requests 50 ms apart. Replies that arrive in the gaps are
-// taken at once, so that a round-trip time does not include the later sends.
+// Sends the five requests 50 ms apart, each gap counted from when its request
+// was handed to the socket, so that the sends' own time does not stretch a
+// probe beyond its pacing. Replies that arrive in the gaps are taken at once,
+// so that a round-trip time does not include the later sends.
 asio::awaitable<bool> send_requests(EchoTally& tally, wireguard::PeerState& peer, UdpSocket& socket,
                                     asio::ip::address_v4 source, std::string_view address) {
   const auto target = echo_target();
@@ -100,7 +102,7 @@ asio::awaitable<bool> send_requests(EchoTally& tally, wireguard::PeerState& peer
     tally.sent_at[static_cast<std::size_t>(n)] = sent_at;
     ++tally.sent;
     if (n == kEchoCount - 1) break;
-    const auto gap_end = Clock::now() + kEchoSpacing;
+    const auto gap_end = sent_at + kEchoSpacing;
     if (receiving) receiving = co_await take_replies_until(tally, peer, socket, address, gap_end, false);
     if (!receiving) co_await sleep_for(time_left(gap_end));
   }
