@@ -63,9 +63,29 @@ export interface StandInService {
   connections: unknown[];
 }
 
+/** A release the stand-in's hosts offer; see update-files.mjs. */
+export interface StandInRelease {
+  version: string;
+  notes?: string;
+  signedBy?: 'release' | 'stranger';
+  changedAfterSigning?: boolean;
+  onlyBase?: number;
+  slow?: boolean;
+}
+
+export interface StandInUpdates {
+  /** Base64 of the minisign public-key file the program must trust. */
+  readonly publicKey: string;
+  /** "https://host:port/files/app/latest.json" of every base, in order. */
+  readonly endpoints: string[];
+  requests: { base: number; path: string }[];
+  offer(release: StandInRelease | null): void;
+}
+
 export interface StandIn {
   baseUrls: string[];
   caFile: string;
+  updates: StandInUpdates;
   accounts: { expireAccessTokens(): void; add(mobile: string, password: string | null, name?: string | null): unknown };
   /** The data of the customer with this mobile number; a test may give it services. */
   customerOf(mobile: string): { services: StandInService[] };

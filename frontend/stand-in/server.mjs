@@ -14,6 +14,7 @@ import { routes } from './routes.mjs';
 import { ServiceError, invalid } from './service-error.mjs';
 import { restoreState, snapshot } from './state.mjs';
 import { checkPeers, tunnelsOf } from './wireguard.mjs';
+import { createUpdateFiles } from './update-files.mjs';
 
 const prefix = '/api/v2/app';
 const maxBody = 16 * 1024 * 1024;
@@ -119,6 +120,8 @@ export async function startStandIn({
   let counter = 0;
   const servers = [];
   const sockets = ports.map(() => new Set());
+  const bound = [];
+  const updates = createUpdateFiles((base) => `https://${host}:${bound[base]}`, ports.length);
 
   // Written before the answer leaves, so that what a client was told survives a crash.
   function persist() {
@@ -176,6 +179,7 @@ export async function startStandIn({
       response.end(icon.bytes);
       return;
     }
+    if (updates.serve(base, url.pathname, response)) return;
     const path = url.pathname.startsWith(prefix) ? url.pathname.slice(prefix.length) : url.pathname;
     const entry = {
       at: new Date().toISOString(),
@@ -283,7 +287,6 @@ export async function startStandIn({
     await done;
   }
 
-  const bound = [];
   for (const [index, port] of ports.entries()) bound.push(await listen(index, port));
   for (const index of closed) await close(index);
 
@@ -293,6 +296,8 @@ export async function startStandIn({
     caFile: certificates.caFile,
     accounts,
     customers,
+    /** The self-update files of every host (update-files.mjs). */
+    updates,
     /** Every request so far, oldest first: base index, method, path, headers seen, auth, status, code. */
     requests,
     /**
@@ -320,6 +325,7 @@ export async function startStandIn({
     },
     async stop() {
       await Promise.all(servers.map((_, index) => close(index)));
+      updates.stop();
       persist();
       if (!dataFile) rmSync(certificates.folder, { recursive: true, force: true });
     },
