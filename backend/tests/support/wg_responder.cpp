@@ -116,10 +116,7 @@ std::optional<Datagram> WgResponder::consume_initiation(Bytes msg, std::string_v
   put(out, re::mac1, wg::keyed_blake2s_128(wg::mac1_key(initiator_public_), std::span(out).first(re::mac1)));
 
   auto [initiator_send, initiator_receive] = hs.split();
-  session_.emplace();
-  session_->initiator_index = initiator_index;
-  session_->receive_key = initiator_send;
-  session_->send_key = initiator_receive;
+  session_ = Session{initiator_index, initiator_receive, initiator_send, 0, {}};
   return out;
 }
 

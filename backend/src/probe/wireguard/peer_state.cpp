@@ -144,10 +144,7 @@ Outcome PeerState::consume_response(std::span<const std::uint8_t> datagram, std:
   }
 
   auto [send_key, receive_key] = hs.split();
-  session_.emplace();
-  session_->remote_index = get_u32le(datagram, response::sender);
-  session_->send_key = send_key;
-  session_->receive_key = receive_key;
+  session_ = Session{get_u32le(datagram, response::sender), send_key, receive_key, 0, {}};
   pending_.reset();
   // The initiator confirms the new session with a keepalive.
   return seal_transport({}, out);
