@@ -118,12 +118,15 @@ int run(int argc, char** argv) {
   channel.registerObject("halvicor", &bridge);
   page->setWebChannel(&channel);
   app->set_bridge(&bridge);
-
   instance.listen([&app] { on_second_instance(*app); });
-  if (auto ready = setup_hook(app, state); !ready.ok()) panic("setup failed: " + ready.error());
 
+  // The page starts loading before the hook's blocking work (the SDK, the
+  // tray), which overlaps the web engine's own start of the page. Its first
+  // call still waits for the event loop, so the hook has returned by then.
   window.view().load(url);
   if (config.window.visible) window.show();
+
+  if (auto ready = setup_hook(app, state); !ready.ok()) panic("setup failed: " + ready.error());
 
   int code = QApplication::exec();
   app->close();
