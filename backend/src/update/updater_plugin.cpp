@@ -113,9 +113,10 @@ asio::awaitable<CommandReply> run_steps(CommandContext& ctx, std::shared_ptr<Upd
     if (!key.ok()) co_return CommandReply::failure(key.error());
     DownloadProgress progress{[events](auto length) { events->started(length); },
                               [events](auto bytes) { events->piece(bytes); }};
-    auto fetched = flatten(co_await run_blocking_job(ctx.runtime, [&] {
+    auto job = co_await run_blocking_job(ctx.runtime, [&] {
       return fetch_verified_package(held->update, key.value(), state->settings.source.http, progress);
-    }));
+    });
+    auto fetched = flatten(std::move(job));
     if (!fetched.ok()) co_return CommandReply::failure(fetched.error());
     events->finished();
     held->package = std::move(fetched.value());
@@ -124,8 +125,8 @@ asio::awaitable<CommandReply> run_steps(CommandContext& ctx, std::shared_ptr<Upd
   if (!held->package) co_return CommandReply::failure("the update has not been downloaded");
   auto package = std::move(*held->package);
   held->package.reset();
-  auto installed =
-      flatten(co_await run_blocking_job(ctx.runtime, [&] { return run_update_package(std::move(package)); }));
+  auto job = co_await run_blocking_job(ctx.runtime, [&] { return run_update_package(std::move(package)); });
+  auto installed = flatten(std::move(job));
   if (!installed.ok()) co_return CommandReply::failure(installed.error());
   co_return json(nullptr);
 }
@@ -184,9 +185,11 @@ void register_updater_plugin(plugins::PluginHost& host, CommandContext& ctx, Upd
     asio::co_spawn(
         ctx.runtime.executor(),
         [&ctx, state, respond = std::move(respond)]() mutable -> asio::awaitable<void> {
-          auto found = flatten(co_await run_blocking_job(ctx.runtime, [state] {
-            return check_for_update(state->settings.source, state->settings.running_version);
-          }));
+          // The job takes the state by reference: g++ 12 destroys a lambda that
+          // owns a shared_ptr twice when it is a temporary of a co_await.
+          auto job = co_await run_blocking_job(
+              ctx.runtime, [&] { return check_for_update(state->settings.source, state->settings.running_version); });
+          auto found = flatten(std::move(job));
           ctx.app.post_to_main([state, found = std::move(found), respond = std::move(respond)]() mutable {
             if (!found.ok()) return respond(CommandReply::failure(found.error()));
             auto& update = found.value();

@@ -150,5 +150,21 @@ TEST_F(UpdaterPluginTest, ATamperedPackageFailsTheCallAndIsNotRun) {
   EXPECT_NE(progress_events().back()["event"], "Finished");
 }
 
+// Every check and every attempt holds the facility's state; a failed attempt
+// must leave it whole for the next release.
+TEST_F(UpdaterPluginTest, AfterARefusedPackageTheNextCheckedReleaseInstalls) {
+  auto bytes = package();
+  offer("1.2.7", "/package", bytes);
+  server.serve("/package", bytes + "\n# changed after signing");
+  auto first = call("download_and_install", {{"rid", json::parse(call("check").value().dump())["rid"]}});
+  ASSERT_FALSE(first.ok());
+  EXPECT_EQ(first.error(), "the update package does not match its signature");
+
+  offer("1.2.8", "/package", bytes);
+  auto second = call("download_and_install", {{"rid", json::parse(call("check").value().dump())["rid"]}});
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_TRUE(fs::exists(marker));
+}
+
 }  // namespace
 }  // namespace halvicor::update
