@@ -1,7 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
-import { AppProviders } from './components/AppProviders';
+import { AppProviders } from './registry';
 import { holdEarlyErrors } from './telemetry';
 import { installTestHooks } from './testing/test-hooks';
 import { afterFirstPaint } from './util/after-first-paint';
