@@ -2,7 +2,7 @@ import { ChevronLeftIcon, ChevronRightIcon, ServerCogIcon } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { cn } from '../components/ui';
 import { useI18n } from '../i18n';
-import { CountryFlag } from './CountryFlag';
+import { CountryFlag } from '../components/CountryFlag';
 
 export interface RouteButtonProps {
   label: string;

@@ -1,7 +1,7 @@
 import { CheckIcon } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { Badge } from '../components/ui';
-import { CountryFlag } from '../home/CountryFlag';
+import { CountryFlag } from '../components/CountryFlag';
 import { useI18n } from '../i18n';
 import { isSubscriptionUsable, isWireGuardUsable, type Connection } from '../routes';
 

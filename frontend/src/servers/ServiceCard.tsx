@@ -1,5 +1,5 @@
 import { Badge, cn } from '../components/ui';
-import { CountryFlag } from '../home/CountryFlag';
+import { CountryFlag } from '../components/CountryFlag';
 import { useFormatters, useI18n } from '../i18n';
 import type { Service } from '../routes';
 import { ChoiceButton } from './ChoiceButton';

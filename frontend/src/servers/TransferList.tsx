@@ -1,4 +1,4 @@
-import { CountryFlag } from '../home/CountryFlag';
+import { CountryFlag } from '../components/CountryFlag';
 import { useI18n } from '../i18n';
 import type { Service } from '../routes';
 import { toneClass } from './tones';

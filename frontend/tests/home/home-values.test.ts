@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { ConnectionRoute } from '../../src/connection';
 import { chartCeiling, chartPoints } from '../../src/home/chart-points';
 import { formatElapsed } from '../../src/home/elapsed';
-import { flagAssets } from '../../src/home/flag-assets';
+import { flagAssets } from '../../src/components/flag-assets';
 import { homeView } from '../../src/home/home-view';
 import { planDetail, planName } from '../../src/home/plan';
 import { quotaColour, ringGeometry } from '../../src/home/quota';

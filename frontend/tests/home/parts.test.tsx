@@ -1,6 +1,7 @@
 import { fireEvent, render, renderHook, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { CountryFlag, SplitSummaryCard } from '../../src/home';
+import { CountryFlag } from '../../src/components/CountryFlag';
+import { SplitSummaryCard } from '../../src/home';
 import { useChart } from '../../src/home/stats/ChartContainer';
 import { NavigationProvider } from '../../src/navigation';
 import { SettingsProvider } from '../../src/settings';

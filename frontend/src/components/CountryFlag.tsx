@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { cn } from '../components/ui';
+import { cn } from './ui';
 import { flagAssets } from './flag-assets';
 
 export interface CountryFlagProps {
