@@ -42,23 +42,28 @@ QStringList arguments_after_program(int argc, char** argv) {
   return arguments;
 }
 
-// The guard goes first, so that the new process becomes the running instance
-// instead of handing over to this one, which is on its way out.
-void restart_program(SingleInstance& instance, const QStringList& arguments) {
-  instance.release();
-  QProcess next;
-  next.setProgram(QCoreApplication::applicationFilePath());
-  next.setArguments(arguments);
-  if (!next.startDetached()) {
-    append_core_log("relaunch: could not start " + next.program().toStdString() + ": " +
-                    next.errorString().toStdString());
+// The program to start again once this one has ended, when a restart asked for it.
+struct NextStart {
+  bool requested = false;
+  QString program;
+  QStringList arguments;
+};
+
+// Runs only after this process has let go of all it held: the instance guard,
+// the window and tray icon, and the web engine with its profile on disk and its
+// ports. The new process then comes up as the running instance with all of it
+// free, and reads what the page wrote last.
+void start_again(const NextStart& next) {
+  QProcess process;
+  process.setProgram(next.program);
+  process.setArguments(next.arguments);
+  if (!process.startDetached()) {
+    append_core_log("relaunch: could not start " + next.program.toStdString() + ": " +
+                    process.errorString().toStdString());
   }
-  QCoreApplication::exit(0);
 }
 
-}  // namespace
-
-int run(int argc, char** argv) {
+int run_until_exit(int argc, char** argv, NextStart& next) {
   begin_startup();
   register_app_scheme();
   // Taken before the application object removes the arguments it knows.
@@ -68,6 +73,8 @@ int run(int argc, char** argv) {
   // The program ends when an exit path says so, not when a window happens to
   // be the last one to close while the main window is hidden in the tray.
   QApplication::setQuitOnLastWindowClosed(false);
+  next.program = QCoreApplication::applicationFilePath();
+  next.arguments = arguments;
 
   AppConfig config = build_config_on_large_stack();
   QApplication::setApplicationName(QString::fromStdString(config.product_name));
@@ -101,7 +108,10 @@ int run(int argc, char** argv) {
   plugins::register_http_plugin(facilities.host(), ctx, config.permissions, plugins::default_http_options());
   update::register_updater_plugin(facilities.host(), ctx, update::updater_settings(config));
   app->set_window(&window);
-  app->set_restart([&instance, &arguments] { restart_program(instance, arguments); });
+  app->set_restart([&next] {
+    next.requested = true;
+    QCoreApplication::exit(0);
+  });
   facilities.set_exit_handler([&](int code) {
     exit_cleanup(state);
     app->request_exit(code);
@@ -131,6 +141,15 @@ int run(int argc, char** argv) {
   int code = QApplication::exec();
   app->close();
   runtime.shutdown();
+  return code;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  NextStart next;
+  int code = run_until_exit(argc, argv, next);
+  if (next.requested) start_again(next);
   return code;
 }
 
