@@ -114,6 +114,8 @@ export async function startProgram(display, { env = {}, dataHome = newDataHome()
     dataHome: extra.XDG_DATA_HOME,
     page,
     pid: child.pid,
+    // The web engine's remote-debugging port; a program restarted by itself opens the same one.
+    debuggingPort: port,
     exited,
     output: () => output,
     log: () => readFileSync(join(tempDir, 'pelvane-vpn-core.log'), 'utf8'),
