@@ -23,7 +23,8 @@ function(halvicor_add_program target page_dir)
   foreach(file IN LISTS page_files)
     list(APPEND page_resources ${page_dir}/${file})
   endforeach()
-  qt_add_resources(${target} "page" PREFIX "/page" BASE ${page_dir} FILES ${page_resources})
+  # Uncompressed, so that the program serves each file from where it lies.
+  qt_add_resources(${target} "page" PREFIX "/page" BASE ${page_dir} FILES ${page_resources} OPTIONS --no-compress)
   qt_add_resources(${target} "icons" PREFIX "/icons" BASE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../icons
     FILES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../icons/32x32.png)
 endfunction()

@@ -1,8 +1,9 @@
 #include "shell/app_scheme.hpp"
 
 #include <QBuffer>
-#include <QFile>
+#include <QFileInfo>
 #include <QMimeDatabase>
+#include <QResource>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
@@ -27,6 +28,7 @@ QByteArray mime_type_for(const QString& path) {
   if (path.endsWith(".json")) return "application/json";
   if (path.endsWith(".svg")) return "image/svg+xml";
   if (path.endsWith(".woff2")) return "font/woff2";
+  if (path.endsWith(".png")) return "image/png";
   return QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8();
 }
 
@@ -46,13 +48,18 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
-  auto file = std::make_unique<QFile>(":/page" + path);
-  if (!file->open(QIODevice::ReadOnly)) {
+  const QString name = ":/page" + path;
+  if (!QFileInfo(name).isFile()) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
+  const QResource file(name);
   auto* body = new QBuffer(job);  // owned by the job
-  body->setData(file->readAll());
+  // The page is stored uncompressed in the program: the reply reads it where
+  // it lies instead of unpacking a copy of every file the page loads.
+  body->setData(file.compressionAlgorithm() == QResource::NoCompression
+                    ? QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), file.size())
+                    : file.uncompressedData());
   body->open(QIODevice::ReadOnly);
   job->reply(mime_type_for(path), body);
 }
