@@ -34,7 +34,10 @@ std::unique_ptr<QWebEngineProfile> make_web_profile(const std::filesystem::path&
   // in the system's cache and data folders instead of beside the store file.
   auto profile = std::make_unique<QWebEngineProfile>(QString(kWebViewFolder));
   profile->setPersistentStoragePath(folder_text(folder));
-  profile->setCachePath(folder_text(folder / "http-cache"));
+  // Nothing the engine fetches is worth keeping: the page comes from the
+  // program and the account service is reached through the http facility.
+  // A cache on disk would only be made, at a cost, on the way to the first paint.
+  profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
   profile->installUrlSchemeHandler(kAppScheme, &scheme);
   profile->scripts()->insert(web_channel_script());
   return profile;
