@@ -13,6 +13,7 @@ import { median } from './stats.mjs';
 const programs = 150;
 const processesPerProgram = 2;
 const warmCalls = 10;
+const settleMs = 500;
 
 export async function startSleepers() {
   const folder = mkdtempSync(join(tmpdir(), 'halvicor-bench-procs-'));
@@ -37,6 +38,9 @@ export async function listProcessesTimes(invokePath) {
   const invoke = startDriver(invokePath, { XDG_DATA_HOME: home, TMPDIR: home });
   try {
     await commandReply(invoke, 'log_file_path'); // the driver is up
+    // What a start does in the background (the SDK's version, say) is over
+    // before the first listing, which is to measure the empty icon cache only.
+    await new Promise((done) => setTimeout(done, settleMs));
     const time = async () => {
       const start = performance.now();
       const entries = await commandReply(invoke, 'list_processes');

@@ -37,12 +37,13 @@ async function stop(child, exited) {
 }
 
 /**
- * Starts `program` with `args` on `display`, with a fresh temporary folder and
+ * Starts `program` with `args` on `display` (at the scheduling `priority`, a
+ * nice value, when one is given), with a fresh temporary folder and
  * data home. Resolves { navigationMs, paintMs, pssMiB, processes, bridge }:
  * spawn → navigation start, spawn → first contentful paint, idle PSS of the
  * process tree after `idleMs`, and the bridge's round trips when `bridgeCalls`.
  */
-export async function measureStart(program, { display, args = [], idleMs, bridgeCalls = 0 }) {
+export async function measureStart(program, { display, args = [], idleMs, bridgeCalls = 0, priority = 0 }) {
   const home = mkdtempSync(join(tmpdir(), 'halvicor-bench-'));
   const port = await freePort();
   const env = programEnv(display, home, {
@@ -50,7 +51,10 @@ export async function measureStart(program, { display, args = [], idleMs, bridge
     QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
   });
   const spawnedAt = performance.timeOrigin + performance.now();
-  const child = spawn(program, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  // nice execs the program in its own place: the process id is the program's,
+  // and every process it starts inherits the priority.
+  const [command, commandArgs] = priority ? ['nice', ['-n', String(priority), program, ...args]] : [program, args];
+  const child = spawn(command, commandArgs, { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   child.stdout.on('data', (d) => (output += d));
   child.stderr.on('data', (d) => (output += d));
