@@ -3,7 +3,10 @@
 //
 //   node --experimental-websocket backend/bench/run.mjs --bin BUILD/bin \
 //     --test-page DIR --release-page DIR [--rounds 7] [--idle-ms 5000] \
-//     [--only start,bridge,sdk,scan,procs,page] [--out FILE]
+//     [--only start,bridge,sdk,scan,procs,page] [--priority NICE] [--out FILE]
+//
+// --priority runs the programs of the start-up figures (each of them alike)
+// at that nice value, which steadies them on a machine busy with other work.
 //
 // Needs root (the scan's WireGuard peers) and Xvfb. Every timed figure is a
 // median over alternated rounds; nothing here asserts a time.
@@ -29,6 +32,7 @@ const { values: options } = parseArgs({
     rounds: { type: 'string', default: '7' },
     'idle-ms': { type: 'string', default: '5000' },
     only: { type: 'string', default: 'start,bridge,sdk,scan,procs,page' },
+    priority: { type: 'string', default: '0' },
     out: { type: 'string' },
   },
 });
@@ -40,7 +44,7 @@ const windowSize = '1080x740'; // config/app.json, window "main"
 
 const log = (text) => process.stderr.write(`${text}\n`);
 const rows = [];
-const figures = { date: new Date().toISOString(), load: loadavg(), cpus: cpus().length, rounds };
+const figures = { date: new Date().toISOString(), load: loadavg(), cpus: cpus().length, rounds, priority: Number(options.priority) };
 
 async function startUp() {
   const display = await startDisplay();
@@ -48,7 +52,13 @@ async function startUp() {
     const idleMs = Number(options['idle-ms']);
     const start = (program, args = []) => (round) => {
       log(`start-up: ${program} (round ${round + 1})`);
-      return measureStart(program, { display: display.name, args, idleMs, bridgeCalls: sections.has('bridge') ? bridgeCalls : 0 });
+      return measureStart(program, {
+        display: display.name,
+        args,
+        idleMs,
+        bridgeCalls: sections.has('bridge') ? bridgeCalls : 0,
+        priority: Number(options.priority),
+      });
     };
     const runs = await alternate(rounds, {
       floor: start(bin('halvicor-bench-floor'), ['--size', windowSize]),
