@@ -70,6 +70,7 @@ run: build
 # Needs root (live WireGuard peers) and Xvfb, as make test does.
 BENCH_DIR ?= $(BUILD_DIR)/bench
 BENCH_ROUNDS ?= 7
+BENCH_ARGS ?=
 bench: deps
 	cd frontend && npm run gen && \
 	  npx vite build --mode stand-in --outDir $(abspath $(BENCH_DIR))/page-test --emptyOutDir && \
@@ -79,7 +80,7 @@ bench: deps
 	  -DHALVICOR_BENCH_RELEASE_PAGE_DIR=$(abspath $(BENCH_DIR))/page-release
 	cmake --build $(BENCH_DIR)/programs -j $(NPROC)
 	node --experimental-websocket backend/bench/run.mjs --bin $(BENCH_DIR)/programs/bin --rounds $(BENCH_ROUNDS) \
-	  --test-page $(BENCH_DIR)/page-test --release-page $(BENCH_DIR)/page-release --out $(BUILD_DIR)/bench.json
+	  --test-page $(BENCH_DIR)/page-test --release-page $(BENCH_DIR)/page-release --out $(BUILD_DIR)/bench.json $(BENCH_ARGS)
 
 format:
 	find backend -name '*.cpp' -o -name '*.hpp' | grep -v '/build' | xargs clang-format -i
