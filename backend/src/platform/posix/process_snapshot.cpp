@@ -30,7 +30,8 @@ std::optional<std::uint32_t> pid_of(std::string_view entry_name) {
 // process costs the kernel one short lookup per file and no more: the list is
 // taken often and holds hundreds of processes.
 std::optional<std::string> read_link_at(int proc, const std::string& link) {
-  std::array<char, 4096> target{};
+  // Not cleared: readlink says how much it wrote, and clearing 4 KiB per process is a cost of its own.
+  std::array<char, 4096> target;  // NOLINT(cppcoreguidelines-pro-type-member-init)
   auto length = ::readlinkat(proc, link.c_str(), target.data(), target.size());
   if (length < 0) return std::nullopt;
   if (static_cast<std::size_t>(length) < target.size())
