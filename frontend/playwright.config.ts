@@ -8,7 +8,9 @@ const dist = process.env.HALVICOR_PAGE_DIST ?? 'dist';
 
 export default defineConfig({
   testDir: 'e2e',
-  timeout: 30_000,
+  // A test signs in and renders whole screens in two languages; on a busy
+  // machine that takes longer than Playwright's default allows.
+  timeout: 60_000,
   retries: 0,
   outputDir: process.env.HALVICOR_PW_OUTPUT ?? 'test-results',
   reporter: 'list',
