@@ -20,26 +20,6 @@ describe('the depth limit of the page calls', () => {
     display?.stop();
   });
 
-  // The arguments' JSON text as given, without the page's own encoder.
-  const callWithText = (kind, name, argsJson) =>
-    program.page.evaluate(
-      ([k, n, a]) =>
-        window.__halvicorBridge().then(
-          (bridge) =>
-            new Promise((done) => {
-              const id = `depth-${Math.random()}`;
-              const answer = (replyId, ok, payload) => {
-                if (replyId !== id) return;
-                bridge.reply.disconnect(answer);
-                done({ ok, payload: JSON.parse(payload) });
-              };
-              bridge.reply.connect(answer);
-              bridge.call(id, k, n, a);
-            }),
-        ),
-      [kind, name, argsJson],
-    );
-
   test('a call nested past the limit is refused with its name, and the next one answered', async () => {
     const cases = [
       ['command', 'log_line', `{"message":${arrays(50000)}}`, 'invalid args for command `log_line`: nested deeper than 128 levels'],
@@ -49,7 +29,7 @@ describe('the depth limit of the page calls', () => {
         `{"path":"deep.json","key":"k","value":${arrays(50000)}}`,
         'invalid args for command `store|set`: nested deeper than 128 levels',
       ],
-      ['command', 'log_line', `{"message":${arrays(129)}}`, 'invalid args for command `log_line`: nested deeper than 128 levels'],
+      ['command', 'log_line', `{"message":${arrays(128)}}`, 'invalid args for command `log_line`: nested deeper than 128 levels'],
       // The arguments' own object is the first of the 128 levels.
       [
         'command',
@@ -59,7 +39,7 @@ describe('the depth limit of the page calls', () => {
       ],
     ];
     for (const [kind, name, argsJson, refusal] of cases) {
-      assert.deepEqual(await callWithText(kind, name, argsJson), { ok: false, payload: refusal }, name);
+      assert.deepEqual(await program.callWithText(kind, name, argsJson), { ok: false, payload: refusal }, name);
     }
     assert.deepEqual(await program.call('command', 'log_line', { message: 'still here' }), { ok: true, payload: null });
   });

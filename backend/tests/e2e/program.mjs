@@ -108,6 +108,24 @@ export async function startProgram(display, { env = {}, dataHome = newDataHome()
   };
   await page.addInitScript(installBridge);
   await page.evaluate(installBridge);
+  const callWithText = (kind, name, argsJson) =>
+    page.evaluate(
+      ([k, n, a]) =>
+        window.__halvicorBridge().then(
+          (bridge) =>
+            new Promise((done) => {
+              const id = `e2e-${Math.random()}`;
+              const answer = (replyId, ok, payload) => {
+                if (replyId !== id) return;
+                bridge.reply.disconnect(answer);
+                done({ ok, payload: JSON.parse(payload) });
+              };
+              bridge.reply.connect(answer);
+              bridge.call(id, k, n, a);
+            }),
+        ),
+      [kind, name, argsJson],
+    );
 
   return {
     tempDir,
@@ -120,24 +138,9 @@ export async function startProgram(display, { env = {}, dataHome = newDataHome()
     output: () => output,
     log: () => readFileSync(join(tempDir, 'pelvane-vpn-core.log'), 'utf8'),
     // One call over the page's bridge; resolves { ok, payload }.
-    call: (kind, name, args = {}) =>
-      page.evaluate(
-        ([k, n, a]) =>
-          window.__halvicorBridge().then(
-            (bridge) =>
-              new Promise((done) => {
-                const id = `e2e-${Math.random()}`;
-                const answer = (replyId, ok, payload) => {
-                  if (replyId !== id) return;
-                  bridge.reply.disconnect(answer);
-                  done({ ok, payload: JSON.parse(payload) });
-                };
-                bridge.reply.connect(answer);
-                bridge.call(id, k, n, JSON.stringify(a));
-              }),
-          ),
-        [kind, name, args],
-      ),
+    call: (kind, name, args = {}) => callWithText(kind, name, JSON.stringify(args)),
+    // The same with the arguments' JSON text as given, such as one no encoder writes.
+    callWithText,
     // Back-end events from now on, collected in the page; read them with events().
     listen: () =>
       page.evaluate(() =>
