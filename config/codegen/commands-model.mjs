@@ -1,4 +1,6 @@
-// Reads the command list and gives the names both generators use.
+// The one reader of the command list, shared by the back end's generator
+// (gen-commands-cpp.mjs) and the page's (frontend/scripts/gen-commands.mjs):
+// it checks the list and gives the names both derive from it.
 import { readFileSync } from 'node:fs';
 
 export function loadCommands(path) {
@@ -15,6 +17,5 @@ export function loadCommands(path) {
 }
 
 export const snakeCase = (name) => name.replace(/[A-Z]/g, (c) => `_${c.toLowerCase()}`);
-export const pascalCase = (name) =>
-  name.replace(/(^|_)([a-z])/g, (_, __, c) => c.toUpperCase());
-export const camelCase = (name) => name.replace(/_([a-z])/g, (_, c) => c.toUpperCase());
+export const camelCase = (name) => name.replace(/_([a-z0-9])/g, (_, c) => c.toUpperCase());
+export const pascalCase = (name) => camelCase(name).replace(/^./, (c) => c.toUpperCase());

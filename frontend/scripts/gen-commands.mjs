@@ -1,9 +1,10 @@
 // Writes src/generated/commands.ts from the back end's command list, so the
 // page's typed wrappers and the C++ dispatcher table come from one source.
 // Usage: node scripts/gen-commands.mjs [commands.json] [output.ts]
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { camelCase as camel, loadCommands, pascalCase as pascal } from '../../config/codegen/commands-model.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const [
@@ -20,8 +21,6 @@ const scalars = {
   never: 'void', // the command never answers (the process goes away)
 };
 
-const camel = (name) => name.replace(/_([a-z0-9])/g, (_, c) => c.toUpperCase());
-const pascal = (name) => camel(name).replace(/^./, (c) => c.toUpperCase());
 const propName = (key) => (/^[A-Za-z_$][\w$]*$/.test(key) ? key : JSON.stringify(key));
 
 function tsType(type, records) {
@@ -92,7 +91,7 @@ export function generate(list) {
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const source = generate(JSON.parse(readFileSync(input, 'utf8')));
+  const source = generate(loadCommands(input));
   mkdirSync(dirname(output), { recursive: true });
   writeFileSync(output, source);
 }
