@@ -1,5 +1,5 @@
-# Sources generated from config/: the command table and, for the program, the
-# application configuration.
+# Sources generated from config/: the command table, the values shared with the
+# page and, for the program, the application configuration.
 set(HALVICOR_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(HALVICOR_CODEGEN_DIR ${HALVICOR_CONFIG_DIR}/codegen)
 # The brand's hosts have one source: the update addresses come from the brand file.
@@ -10,8 +10,17 @@ add_custom_command(
   COMMAND ${NODE_EXECUTABLE} ${HALVICOR_CODEGEN_DIR}/gen-commands-cpp.mjs ${HALVICOR_CONFIG_DIR}/commands.json
           ${HALVICOR_GENERATED_DIR}
   DEPENDS ${HALVICOR_CONFIG_DIR}/commands.json ${HALVICOR_CODEGEN_DIR}/gen-commands-cpp.mjs
-          ${HALVICOR_CODEGEN_DIR}/commands-model.mjs
+          ${HALVICOR_CODEGEN_DIR}/commands-model.mjs ${HALVICOR_CODEGEN_DIR}/write-if-changed.mjs
   COMMENT "Generating the command table"
+  VERBATIM)
+
+add_custom_command(
+  OUTPUT ${HALVICOR_GENERATED_DIR}/base/product.gen.hpp
+  COMMAND ${NODE_EXECUTABLE} ${HALVICOR_CODEGEN_DIR}/gen-shared-values.mjs cpp ${HALVICOR_CONFIG_DIR} ${HALVICOR_BRAND_FILE}
+          ${HALVICOR_GENERATED_DIR}
+  DEPENDS ${HALVICOR_CONFIG_DIR}/shared-values.json ${HALVICOR_CONFIG_DIR}/app.json ${HALVICOR_BRAND_FILE}
+          ${HALVICOR_CODEGEN_DIR}/gen-shared-values.mjs ${HALVICOR_CODEGEN_DIR}/write-if-changed.mjs
+  COMMENT "Generating the values shared with the page"
   VERBATIM)
 
 set(HALVICOR_APP_CONFIG_OUTPUTS
@@ -24,6 +33,7 @@ add_custom_command(
           ${HALVICOR_BRAND_FILE}
   DEPENDS ${HALVICOR_CONFIG_DIR}/app.json ${HALVICOR_CONFIG_DIR}/permissions.json ${HALVICOR_BRAND_FILE}
           ${HALVICOR_CODEGEN_DIR}/gen-app-config.mjs ${HALVICOR_CODEGEN_DIR}/brand-hosts.mjs
+          ${HALVICOR_CODEGEN_DIR}/write-if-changed.mjs
   COMMENT "Generating the application configuration, manifest and version resource"
   VERBATIM)
 add_custom_target(halvicor_windows_resources DEPENDS ${HALVICOR_APP_CONFIG_OUTPUTS})

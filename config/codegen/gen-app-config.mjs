@@ -2,9 +2,10 @@
 // manifest and the version resource from config/app.json and
 // config/permissions.json, with the update addresses of the brand file.
 //   node gen-app-config.mjs <config dir> <output dir> <brand.json>
-import { mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { updaterEndpoints } from './brand-hosts.mjs';
+import { writeIfChanged } from './write-if-changed.mjs';
 
 const [, , configDir, outDir, brandFile] = process.argv;
 const app = JSON.parse(readFileSync(join(configDir, 'app.json'), 'utf8'));
@@ -141,13 +142,6 @@ BEGIN
 END
 `;
 
-function writeIfChanged(path, text) {
-  if (existsSync(path) && readFileSync(path, 'utf8') === text) return;
-  writeFileSync(path, text);
-}
-
-mkdirSync(join(outDir, 'app'), { recursive: true });
-mkdirSync(join(outDir, 'windows'), { recursive: true });
 writeIfChanged(join(outDir, 'app', 'app_config.gen.cpp'), source);
 writeIfChanged(join(outDir, 'windows', `${exeName}.manifest`), manifestXml);
 writeIfChanged(join(outDir, 'windows', 'version.rc'), versionRc);

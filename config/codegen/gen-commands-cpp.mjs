@@ -1,9 +1,9 @@
 // Writes the dispatcher's command table, argument records and readers, and the
 // event names, from config/commands.json.
 //   node gen-commands-cpp.mjs <commands.json> <output dir>
-import { mkdirSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { loadCommands, snakeCase, pascalCase } from './commands-model.mjs';
+import { writeIfChanged } from './write-if-changed.mjs';
 
 const [, , input, outDir] = process.argv;
 const model = loadCommands(input);
@@ -175,12 +175,6 @@ ${model.commands
 }  // namespace halvicor::commands
 `;
 
-// Write only what changed, so that an unchanged list rebuilds nothing.
-function writeIfChanged(path, text) {
-  if (existsSync(path) && readFileSync(path, 'utf8') === text) return;
-  writeFileSync(path, text);
-}
 
-mkdirSync(join(outDir, 'app'), { recursive: true });
 writeIfChanged(join(outDir, 'app', 'command_table.gen.hpp'), header);
 writeIfChanged(join(outDir, 'app', 'command_dispatch.gen.cpp'), source);

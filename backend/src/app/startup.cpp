@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/panic.hpp"
-#include "app/product.hpp"
+#include "base/product.gen.hpp"
 #include "app/window_tray.hpp"
 #include "log/core_log.hpp"
 #include "platform/path_text.hpp"

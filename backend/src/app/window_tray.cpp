@@ -4,7 +4,7 @@
 
 #include "app/exit_cleanup.hpp"
 #include "app/minimize_to_tray.hpp"
-#include "app/product.hpp"
+#include "base/product.gen.hpp"
 #include "log/core_log.hpp"
 
 namespace halvicor {

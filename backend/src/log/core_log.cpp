@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/product.hpp"
+#include "base/product.gen.hpp"
 #include "platform/log_file.hpp"
 #include "platform/process_info.hpp"
 #include "platform/temp_dir.hpp"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/command_table.gen.hpp"
+#include "base/product.gen.hpp"
 #include "log/core_log.hpp"
 #include "proxy/saved_proxy.hpp"
 #include "proxy/xray_process.hpp"
@@ -14,7 +15,6 @@
 namespace halvicor::proxy {
 namespace {
 
-constexpr std::uint16_t kStatsPort = 10853;
 constexpr auto kStartupWait = std::chrono::milliseconds(300);
 // A core that has ended has closed its streams; its readers finish at once.
 constexpr auto kReadersFinish = std::chrono::seconds(1);
@@ -50,7 +50,7 @@ CommandReply xray_start(CommandContext& ctx, XrayStartArgs args) {
   if (auto down = tunnel::take_down_tunnel(*inner); !down.ok()) return CommandReply::failure(down.error());
   stop_xray_and_restore_proxy(*inner);
 
-  auto spawned = spawn_xray(std::move(exe.value()), args.config_json, kStatsPort);
+  auto spawned = spawn_xray(std::move(exe.value()), args.config_json, kXrayStatsPort);
   if (!spawned.ok()) return CommandReply::failure(spawned.error());
   auto& core = spawned.value();
   std::this_thread::sleep_for(kStartupWait);

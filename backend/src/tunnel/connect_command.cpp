@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/command_table.gen.hpp"
-#include "app/product.hpp"
+#include "base/product.gen.hpp"
 #include "log/core_log.hpp"
 #include "proxy/saved_proxy.hpp"
 #include "tunnel/active_tunnel.hpp"

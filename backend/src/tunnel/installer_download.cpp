@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "app/product.hpp"
+#include "base/product.gen.hpp"
 
 namespace halvicor::tunnel {
 namespace {

@@ -1,4 +1,5 @@
 import { BrandConfig } from '../brand/brand';
+import { xrayStatsPort } from '../generated/shared-values';
 
 // What the back end relies on in every configuration the page builds: the
 // statistics interface, the outbound whose counters it reads, and the local
@@ -8,7 +9,7 @@ export const directTag = 'direct';
 export const blockTag = 'block';
 export const dnsOutTag = 'dns-out';
 export const statsTag = 'api';
-export const statsPort = 10853;
+export const statsPort = xrayStatsPort;
 export const loopback = '127.0.0.1';
 export const socksPort = 10808;
 export const httpPort = 10809;
@@ -18,7 +19,7 @@ export const httpProxyAddress = `${loopback}:${httpPort}`;
 
 export const tunInterface = {
   tag: 'tun',
-  name: 'pelvane-tun0',
+  name: `${BrandConfig.id}-tun0`,
   description: BrandConfig.productName,
   mtu: 1500,
   gateway: ['10.90.0.1/24', 'fdfe:d4a6::1/64'],
