@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "fuzz_input.hpp"
 
 namespace {

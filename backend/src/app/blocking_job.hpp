@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "app/panic.hpp"
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "app/runtime.hpp"
 
 namespace halvicor {

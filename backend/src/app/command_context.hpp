@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_handle.hpp"
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "app/runtime.hpp"
 #include "app/sdk_state.hpp"
 

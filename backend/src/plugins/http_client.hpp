@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 
 namespace halvicor::plugins {
 

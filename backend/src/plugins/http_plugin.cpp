@@ -9,7 +9,7 @@
 
 #include "app/command_args.hpp"
 #include "app/permissions.hpp"
-#include "plugins/base64.hpp"
+#include "base/base64.hpp"
 
 namespace halvicor::plugins {
 namespace {

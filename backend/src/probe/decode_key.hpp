@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "probe/wireguard/secret.hpp"
 
 namespace halvicor::probe {

@@ -10,7 +10,7 @@
 #include <asio/use_awaitable.hpp>
 #include <memory>
 
-#include "app/unsigned_decimal.hpp"
+#include "base/unsigned_decimal.hpp"
 
 namespace halvicor::probe {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/unsigned_decimal.hpp"
+#include "base/unsigned_decimal.hpp"
 #include "probe/wireguard/crypto.hpp"
 
 namespace halvicor::probe {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "app/runtime.hpp"
 #include "probe/probe_reporter.hpp"
 #include "probe/probe_result.hpp"

@@ -8,7 +8,7 @@
 #include <asio/use_awaitable.hpp>
 
 #include "app/command_table.gen.hpp"
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "log/core_log.hpp"
 #include "probe/probe_endpoint.hpp"
 #include "probe/udp_io.hpp"

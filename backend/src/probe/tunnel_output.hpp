@@ -2,7 +2,7 @@
 
 #include <asio/awaitable.hpp>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "probe/udp_io.hpp"
 #include "probe/wireguard/peer_state.hpp"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "platform/process_snapshot.hpp"
 #include "procs/icon_cache.hpp"
 #include "procs/process_entry.hpp"

@@ -1,25 +1,11 @@
 #include "procs/icon_pipeline.hpp"
 
-#include <sodium.h>
-
 #include <utility>
 
+#include "base/base64.hpp"
 #include "procs/png_encode.hpp"
 
 namespace halvicor::procs {
-namespace {
-
-std::string standard_base64(const std::string& bytes) {
-  const int variant = sodium_base64_VARIANT_ORIGINAL;
-  std::string text(sodium_base64_ENCODED_LEN(bytes.size(), variant), '\0');
-  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    variant);
-  text.pop_back();  // the terminating NUL written by libsodium
-  return text;
-}
-
-}  // namespace
-
 std::optional<std::string> icon_data_url(const platform::IconPixels& bgra) {
   platform::IconPixels rgba = bgra;
   bool any_alpha = false;
@@ -32,7 +18,7 @@ std::optional<std::string> icon_data_url(const platform::IconPixels& bgra) {
   }
   auto png = encode_png_rgba(rgba, platform::kIconSide, platform::kIconSide);
   if (!png) return std::nullopt;
-  return std::string(kPngDataUrlPrefix) + standard_base64(*png);
+  return std::string(kPngDataUrlPrefix) + encode_base64(*png);
 }
 
 }  // namespace halvicor::procs

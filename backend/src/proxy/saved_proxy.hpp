@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "app/sdk_state.hpp"
 
 namespace halvicor::proxy {

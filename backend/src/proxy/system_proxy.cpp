@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "platform/internet_settings.hpp"
 
 namespace halvicor::proxy {

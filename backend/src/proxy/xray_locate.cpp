@@ -1,6 +1,6 @@
 #include <fmt/format.h>
 
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "platform/child_process.hpp"
 #include "platform/path_text.hpp"
 #include "platform/process_info.hpp"

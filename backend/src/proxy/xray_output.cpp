@@ -7,7 +7,7 @@
 
 #include "app/guarded_thread.hpp"
 #include "app/panic.hpp"
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "log/core_log.hpp"
 
 namespace halvicor::proxy {

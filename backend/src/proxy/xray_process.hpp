@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "platform/child_process.hpp"
 #include "proxy/recent_lines.hpp"
 #include "proxy/xray_output.hpp"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/command_table.gen.hpp"
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "log/core_log.hpp"
 #include "platform/path_text.hpp"
 #include "proxy/captured_run.hpp"

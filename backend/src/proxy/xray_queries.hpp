@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/command_context.hpp"
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "proxy/xray_process.hpp"
 #include "proxy/xray_stats.hpp"
 

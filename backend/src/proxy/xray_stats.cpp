@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/json_read.hpp"
-#include "app/unsigned_decimal.hpp"
+#include "base/unsigned_decimal.hpp"
 
 namespace halvicor::proxy {
 namespace {

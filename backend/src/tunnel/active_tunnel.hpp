@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "tunnel/sdk_library.hpp"
 
 namespace halvicor {

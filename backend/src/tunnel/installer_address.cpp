@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 
 #ifndef HALVICOR_SDK_DOWNLOAD_HOST
 #error "HALVICOR_SDK_DOWNLOAD_HOST must name the provider's download server"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 
 namespace halvicor::tunnel {
 

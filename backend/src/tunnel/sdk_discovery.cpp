@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "platform/environment.hpp"
 #include "platform/path_text.hpp"
 #include "platform/program_folders.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "platform/dynamic_library.hpp"
 #include "tunnel/sdk_abi.hpp"
 #include "tunnel/tunnel_args.hpp"

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "app/command_table.gen.hpp"
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "platform/path_text.hpp"
 #include "tunnel/sdk_version.hpp"
 

@@ -1,6 +1,6 @@
 #include <fmt/format.h>
 
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "platform/path_text.hpp"
 #include "tunnel/sdk_library.hpp"
 #include "tunnel/sdk_lookup.hpp"

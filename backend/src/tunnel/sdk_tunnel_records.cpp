@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 
 namespace halvicor::tunnel {
 namespace {

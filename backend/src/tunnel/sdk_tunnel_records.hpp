@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "tunnel/sdk_abi.hpp"
 #include "tunnel/sdk_library.hpp"
 #include "tunnel/wg_config.hpp"

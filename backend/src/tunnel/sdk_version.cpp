@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/unsigned_decimal.hpp"
-#include "app/utf8_text.hpp"
+#include "base/unsigned_decimal.hpp"
+#include "base/utf8_text.hpp"
 
 namespace halvicor::tunnel {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 
 namespace halvicor::tunnel {
 std::optional<AmneziaConfig> merge_junk_settings(const JunkConfig& junk, const AmneziaConfig& from_text) {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/unsigned_decimal.hpp"
-#include "app/utf8_text.hpp"
+#include "base/unsigned_decimal.hpp"
+#include "base/utf8_text.hpp"
 
 namespace halvicor::tunnel {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "plugins/base64.hpp"
+#include "base/base64.hpp"
 
 namespace halvicor::update {
 namespace {
@@ -40,7 +40,7 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 }
 
 std::optional<std::string> decode_exactly(std::string_view base64, std::size_t size) {
-  auto bytes = plugins::decode_base64(base64);
+  auto bytes = decode_base64(base64);
   if (!bytes || bytes->size() != size) return std::nullopt;
   return bytes;
 }
@@ -63,7 +63,7 @@ KeyId key_id_at(std::string_view bytes) {
 Result<MinisignKey> read_minisign_key(std::string_view configured) {
   auto failure = Result<MinisignKey>::failure("the update public key is malformed");
   if (sodium_init() < 0) return failure;
-  auto file = plugins::decode_base64(configured);
+  auto file = decode_base64(configured);
   if (!file) return failure;
   auto lines = lines_of(*file);
   if (lines.size() != 2 || !lines[0].starts_with(kUntrustedPrefix)) return failure;

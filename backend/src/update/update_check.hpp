@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "plugins/http_client.hpp"
 #include "update/update_manifest.hpp"
 

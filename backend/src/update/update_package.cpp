@@ -7,7 +7,7 @@
 #include "platform/path_text.hpp"
 #include "platform/run_elevated.hpp"
 #include "platform/temp_dir.hpp"
-#include "plugins/base64.hpp"
+#include "base/base64.hpp"
 
 namespace halvicor::update {
 namespace {
@@ -18,7 +18,7 @@ constexpr std::size_t kPackageLimit = 256U * 1024 * 1024;
 // The signature file's text, or why there is none to check.
 Result<std::string> signature_file(const PackageEntry& package) {
   if (package.signature.empty()) return Result<std::string>::failure("the update package is not signed");
-  auto text = plugins::decode_base64(package.signature);
+  auto text = decode_base64(package.signature);
   if (!text) return Result<std::string>::failure("the update signature is malformed");
   return std::move(*text);
 }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "platform/held_file.hpp"
 #include "plugins/http_client.hpp"
 #include "update/minisign.hpp"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 
 namespace halvicor::standin {
 

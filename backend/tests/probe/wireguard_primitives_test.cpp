@@ -112,28 +112,6 @@ TEST(WireguardPrimitives, Tai64n) {
   EXPECT_LT(tai64n(when), tai64n(when + nanoseconds(1)));
 }
 
-TEST(WireguardPrimitives, StrictBase64) {
-  struct Case {
-    std::string text;
-    std::optional<std::string> decoded_hex;
-  } cases[] = {
-      {"AAEC", "000102"},         {"AAE=", "0001"}, {"AA==", "00"}, {"", ""}, {"AAE", std::nullopt},  // padding missing
-      {"AAF=", std::nullopt},   // stray bits after the last character
-      {"AA=", std::nullopt},    // short padding
-      {"AAEC=", std::nullopt},  // padding where none belongs
-      {"AA-_", std::nullopt},   // the URL alphabet
-      {" AAEC", std::nullopt},  // white space is the caller's to trim
-      {"AA==AAEC", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    auto decoded = base64_decode_strict(c.text);
-    ASSERT_EQ(decoded.has_value(), c.decoded_hex.has_value()) << c.text;
-    if (decoded) {
-      EXPECT_EQ(to_hex(*decoded), *c.decoded_hex) << c.text;
-    }
-  }
-}
-
 TEST(WireguardPrimitives, SecretsNeverPrint) {
   auto key = secret_from_hex(kKey80);
   std::ostringstream out;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "plugins/base64.hpp"
+#include "base/base64.hpp"
 #include "update/minisign.hpp"
 
 namespace halvicor::update::testing {
@@ -52,8 +52,8 @@ class MinisignSigner {
   // The configuration's form: Base64 of the public-key file.
   [[nodiscard]] std::string public_key_config() const {
     std::string line = "Ed" + bytes(key_id_) + bytes(public_key_);
-    return plugins::encode_base64("untrusted comment: minisign public key " + key_id_text(key_id_) + "\n" +
-                                  plugins::encode_base64(line) + "\n");
+    return encode_base64("untrusted comment: minisign public key " + key_id_text(key_id_) + "\n" +
+                                  encode_base64(line) + "\n");
   }
 
   // The text of a signature file for `message`.
@@ -68,14 +68,14 @@ class MinisignSigner {
     auto signature = detached(signed_bytes);
     auto global = detached(signature + form.trusted_comment);
     return "untrusted comment: signature from a test key\n" +
-           plugins::encode_base64(form.algorithm + bytes(form.key_id.value_or(key_id_)) + signature) +
+           encode_base64(form.algorithm + bytes(form.key_id.value_or(key_id_)) + signature) +
            "\ntrusted comment: " + form.written_comment.value_or(form.trusted_comment) + "\n" +
-           plugins::encode_base64(global) + "\n";
+           encode_base64(global) + "\n";
   }
 
   // As a manifest carries it.
   [[nodiscard]] std::string manifest_signature(std::string_view message, const SignatureForm& form = {}) const {
-    return plugins::encode_base64(sign(message, form));
+    return encode_base64(sign(message, form));
   }
 
  private:

@@ -112,7 +112,7 @@ TEST(MinisignVerifyTest, TheMinisignToolsSignaturesVerify) {
             0);
   ASSERT_EQ(run("minisign -S -l -W -s " + at("key.sec") + " -m " + at("package") + " -x " + at("plain.minisig")), 0);
 
-  auto key = read_minisign_key(plugins::encode_base64(::halvicor::testing::read_file(at("key.pub"))));
+  auto key = read_minisign_key(encode_base64(::halvicor::testing::read_file(at("key.pub"))));
   ASSERT_TRUE(key.ok()) << key.error();
   for (const char* form : {"hashed.minisig", "plain.minisig"}) {
     auto signature = ::halvicor::testing::read_file(at(form));

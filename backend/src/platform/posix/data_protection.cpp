@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "base/base64.hpp"
 #include "platform/posix/unique_fd.hpp"
 
 namespace halvicor::platform {
@@ -86,29 +87,25 @@ Result<std::string> protect_text(const std::filesystem::path& user_folder, std::
                         reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), sealed.data(),
                         key.value().data());
   sodium_memzero(key.value().data(), key.value().size());
-  std::string encoded(sodium_base64_ENCODED_LEN(sealed.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(encoded.data(), encoded.size(), sealed.data(), sealed.size(), sodium_base64_VARIANT_ORIGINAL);
-  encoded.resize(encoded.size() - 1);  // the terminating NUL
-  return std::string(kProtectedPrefix) + encoded;
+  return std::string(kProtectedPrefix) +
+         encode_base64(std::string_view(reinterpret_cast<const char*>(sealed.data()), sealed.size()));
 }
 
 Result<std::string> unprotect_text(const std::filesystem::path& user_folder, std::string_view protected_text) {
   if (!protected_text.starts_with(kProtectedPrefix)) return Result<std::string>::failure("the text is not protected");
   if (sodium_init() < 0) return Result<std::string>::failure("data protection is not available");
-  auto encoded = protected_text.substr(kProtectedPrefix.size());
-  std::vector<unsigned char> sealed(encoded.size());
-  std::size_t sealed_size = 0;
-  if (sodium_base642bin(sealed.data(), sealed.size(), encoded.data(), encoded.size(), nullptr, &sealed_size, nullptr,
-                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      sealed_size < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
+  const auto decoded = decode_base64(protected_text.substr(kProtectedPrefix.size()));
+  if (!decoded || decoded->size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
     return Result<std::string>::failure("the protected text is damaged");
   }
+  const auto* sealed = reinterpret_cast<const unsigned char*>(decoded->data());
+  const auto sealed_size = decoded->size();
   auto key = user_key(user_folder);
   if (!key.ok()) return Result<std::string>::failure(key.error());
   std::string plain(sealed_size - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
   int opened = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                          sealed.data() + crypto_secretbox_NONCEBYTES,
-                                          sealed_size - crypto_secretbox_NONCEBYTES, sealed.data(), key.value().data());
+                                          sealed + crypto_secretbox_NONCEBYTES, sealed_size - crypto_secretbox_NONCEBYTES,
+                                          sealed, key.value().data());
   sodium_memzero(key.value().data(), key.value().size());
   if (opened != 0) return Result<std::string>::failure("the protected text does not open for this user");
   return plain;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 
 namespace halvicor::platform {
 

@@ -9,7 +9,7 @@
 #include <charconv>
 #include <memory>
 
-#include "app/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "platform/posix/unique_fd.hpp"
 
 namespace halvicor::platform {

@@ -158,19 +158,6 @@ std::uint32_t random_u32() {
   return randombytes_random();
 }
 
-std::optional<std::vector<std::uint8_t>> base64_decode_strict(std::string_view text) {
-  ensure_sodium();
-  std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
-  std::size_t written = 0;
-  // No end pointer: any character outside the alphabet fails the whole text.
-  if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &written, nullptr,
-                        sodium_base64_VARIANT_ORIGINAL) != 0) {
-    return std::nullopt;
-  }
-  out.resize(written);
-  return out;
-}
-
 bool equal_in_constant_time(Bytes a, Bytes b) noexcept {
   return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }

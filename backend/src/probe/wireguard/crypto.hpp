@@ -52,10 +52,6 @@ void xaead_seal(Bytes key, Bytes nonce, Bytes plaintext, Bytes aad, std::span<st
 void random_bytes(std::span<std::uint8_t> out);
 std::uint32_t random_u32();
 
-// Standard-alphabet Base64 with required padding and no stray bits; none when
-// the text is not exactly that.
-std::optional<std::vector<std::uint8_t>> base64_decode_strict(std::string_view text);
-
 // Constant-time comparison of two equal-length byte ranges.
 [[nodiscard]] bool equal_in_constant_time(Bytes a, Bytes b) noexcept;
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "probe/wireguard/crypto.hpp"
 #include "probe/wireguard/noise.hpp"
 #include "probe/wireguard/outcome.hpp"

@@ -1,8 +1,8 @@
-#include "plugins/base64.hpp"
+#include "base/base64.hpp"
 
 #include <sodium.h>
 
-namespace halvicor::plugins {
+namespace halvicor {
 
 std::string encode_base64(std::string_view bytes) {
   std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
@@ -23,4 +23,4 @@ std::optional<std::string> decode_base64(std::string_view text) {
   return bytes;
 }
 
-}  // namespace halvicor::plugins
+}  // namespace halvicor
