@@ -6,7 +6,8 @@ set(HALVICOR_CODEGEN_DIR ${HALVICOR_CONFIG_DIR}/codegen)
 set(HALVICOR_BRAND_FILE ${HALVICOR_CONFIG_DIR}/../frontend/brand.json)
 
 add_custom_command(
-  OUTPUT ${HALVICOR_GENERATED_DIR}/app/command_table.gen.hpp ${HALVICOR_GENERATED_DIR}/app/command_dispatch.gen.cpp
+  OUTPUT ${HALVICOR_GENERATED_DIR}/program/command_table.gen.hpp ${HALVICOR_GENERATED_DIR}/program/command_dispatch.gen.cpp
+         ${HALVICOR_GENERATED_DIR}/app/event_names.gen.hpp
   COMMAND ${NODE_EXECUTABLE} ${HALVICOR_CODEGEN_DIR}/gen-commands-cpp.mjs ${HALVICOR_CONFIG_DIR}/commands.json
           ${HALVICOR_GENERATED_DIR}
   DEPENDS ${HALVICOR_CONFIG_DIR}/commands.json ${HALVICOR_CODEGEN_DIR}/gen-commands-cpp.mjs

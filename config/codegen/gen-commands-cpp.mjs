@@ -1,5 +1,6 @@
-// Writes the dispatcher's command table, argument records and readers, and the
-// event names, from config/commands.json.
+// Writes the dispatcher's command table, argument records and readers (for the
+// program layer, above the engines), and the event names (for the ground, where
+// every engine can use them), from config/commands.json.
 //   node gen-commands-cpp.mjs <commands.json> <output dir>
 import { join } from 'node:path';
 import { loadCommands, snakeCase, pascalCase } from './commands-model.mjs';
@@ -105,6 +106,12 @@ CommandReply dispatch_blocking(CommandId id, CommandContext& ctx, const nlohmann
 asio::awaitable<CommandReply> dispatch_task(CommandId id, CommandContext& ctx, nlohmann::json args);
 
 }  // namespace halvicor::commands
+`;
+
+const eventNames = `// Generated from config/commands.json by config/codegen/gen-commands-cpp.mjs. Do not edit.
+#pragma once
+
+#include <string_view>
 
 namespace halvicor::events {
 
@@ -150,7 +157,7 @@ ${model.commands
 }`;
 
 const source = `// Generated from config/commands.json by config/codegen/gen-commands-cpp.mjs. Do not edit.
-#include "app/command_table.gen.hpp"
+#include "program/command_table.gen.hpp"
 
 #include "app/command_args.hpp"
 
@@ -176,5 +183,6 @@ ${model.commands
 `;
 
 
-writeIfChanged(join(outDir, 'app', 'command_table.gen.hpp'), header);
-writeIfChanged(join(outDir, 'app', 'command_dispatch.gen.cpp'), source);
+writeIfChanged(join(outDir, 'program', 'command_table.gen.hpp'), header);
+writeIfChanged(join(outDir, 'program', 'command_dispatch.gen.cpp'), source);
+writeIfChanged(join(outDir, 'app', 'event_names.gen.hpp'), eventNames);

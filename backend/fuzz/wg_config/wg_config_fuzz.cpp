@@ -1,6 +1,6 @@
 // The WireGuard configuration text as the page hands it to `connect`.
 #include "fuzz_input.hpp"
-#include "tunnel/wg_config.hpp"
+#include "tunnel_config/wg_config.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/dispatcher.hpp"
+#include "app/command_context.hpp"
 
 namespace halvicor::plugins {
 

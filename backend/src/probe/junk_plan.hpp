@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "probe/udp_io.hpp"
-#include "tunnel/wg_config.hpp"
+#include "tunnel_config/wg_config.hpp"
 
 namespace halvicor::probe {
 

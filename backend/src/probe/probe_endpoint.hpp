@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "base/result.hpp"
 #include "app/runtime.hpp"
+#include "base/result.hpp"
 #include "probe/probe_reporter.hpp"
 #include "probe/probe_result.hpp"
-#include "tunnel/wg_config.hpp"
+#include "tunnel_config/wg_config.hpp"
 
 namespace halvicor::probe {
 

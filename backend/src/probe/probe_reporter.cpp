@@ -1,6 +1,6 @@
 #include "probe/probe_reporter.hpp"
 
-#include "app/command_table.gen.hpp"
+#include "app/event_names.gen.hpp"
 #include "probe/probe_result.hpp"
 
 namespace halvicor::probe {

@@ -7,14 +7,14 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
-#include "app/command_table.gen.hpp"
+#include "app/event_names.gen.hpp"
 #include "base/utf8_text.hpp"
 #include "log/core_log.hpp"
 #include "probe/probe_endpoint.hpp"
 #include "probe/udp_io.hpp"
 #include "probe/wireguard/secret.hpp"
-#include "tunnel/tunnel_settings.hpp"
-#include "tunnel/wg_config.hpp"
+#include "tunnel_config/tunnel_settings.hpp"
+#include "tunnel_config/wg_config.hpp"
 
 namespace halvicor::probe {
 namespace {

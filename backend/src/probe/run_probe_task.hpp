@@ -10,7 +10,7 @@
 #include "app/runtime.hpp"
 #include "probe/probe_result.hpp"
 #include "probe/probe_target.hpp"
-#include "tunnel/tunnel_args.hpp"
+#include "tunnel_config/tunnel_args.hpp"
 
 namespace halvicor::probe {
 

@@ -6,14 +6,14 @@
 
 namespace halvicor::proxy {
 
-Result<Unit> write_back_saved_proxy(SdkInner& inner) {
+Result<Unit> write_back_saved_proxy(ProxyRecords& inner) {
   if (!inner.saved_proxy) return Unit{};
   auto restored = restore_system_proxy(*inner.saved_proxy);
   if (restored.ok()) inner.saved_proxy.reset();
   return restored;
 }
 
-Result<Unit> point_system_proxy(SdkInner& inner, const std::string& address) {
+Result<Unit> point_system_proxy(ProxyRecords& inner, const std::string& address) {
   auto snapshot = set_system_proxy(address);
   if (!snapshot.ok()) return Result<Unit>::failure(snapshot.error());
   if (!inner.saved_proxy) inner.saved_proxy = std::move(snapshot.value());
@@ -21,7 +21,7 @@ Result<Unit> point_system_proxy(SdkInner& inner, const std::string& address) {
   return Unit{};
 }
 
-void restore_saved_proxy(SdkInner& inner) noexcept {
+void restore_saved_proxy(ProxyRecords& inner) noexcept {
   try {
     if (!inner.saved_proxy) return;
     auto restored = write_back_saved_proxy(inner);
@@ -31,7 +31,7 @@ void restore_saved_proxy(SdkInner& inner) noexcept {
   }
 }
 
-void stop_xray_and_restore_proxy(SdkInner& inner) noexcept {
+void stop_xray_and_restore_proxy(ProxyRecords& inner) noexcept {
   if (auto core = std::exchange(inner.xray, std::nullopt)) stop_xray(*core);
   restore_saved_proxy(inner);
 }

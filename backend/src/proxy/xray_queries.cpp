@@ -7,7 +7,6 @@
 
 #include <sstream>
 
-#include "app/command_table.gen.hpp"
 #include "base/utf8_text.hpp"
 #include "log/core_log.hpp"
 #include "platform/path_text.hpp"
@@ -41,8 +40,8 @@ std::string version_word(const std::string& output) {
 }  // namespace
 
 Result<XrayTraffic> query_xray_traffic(const XrayProcess& core, std::chrono::milliseconds limit) {
-  auto run = run_query(core.exe_path(), {"api", "statsquery", fmt::format("--server=127.0.0.1:{}", core.api_port())},
-                       limit);
+  auto run =
+      run_query(core.exe_path(), {"api", "statsquery", fmt::format("--server=127.0.0.1:{}", core.api_port())}, limit);
   if (!run.ok()) return Result<XrayTraffic>::failure("could not query xray stats: " + run.error());
   if (!run.value().succeeded()) return Result<XrayTraffic>::failure("xray stats query failed");
   auto traffic = read_xray_traffic(run.value().output);
@@ -63,17 +62,3 @@ ReplyJson core_status_reply(const Result<std::filesystem::path>& located, std::c
 }
 
 }  // namespace halvicor::proxy
-
-namespace halvicor::commands {
-
-CommandReply xray_stats(CommandContext& ctx) {
-  auto inner = ctx.state.lock();
-  if (!inner->xray) return CommandReply::failure("no xray session");
-  auto traffic = proxy::query_xray_traffic(*inner->xray);
-  if (!traffic.ok()) return CommandReply::failure(traffic.error());
-  return ReplyJson{{"uplink", traffic.value().uplink}, {"downlink", traffic.value().downlink}};
-}
-
-CommandReply xray_core_status(CommandContext&) { return proxy::core_status_reply(proxy::locate_xray()); }
-
-}  // namespace halvicor::commands

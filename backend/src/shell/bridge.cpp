@@ -4,9 +4,9 @@
 
 #include <QPointer>
 
-#include "app/dispatcher.hpp"
 #include "app/json_depth.hpp"
 #include "app/json_text.hpp"
+#include "program/dispatcher.hpp"
 #include "shell/facilities.hpp"
 #include "shell/web_page.hpp"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/app_config.hpp"
-#include "app/dispatcher.hpp"
 #include "plugins/plugin_host.hpp"
+#include "program/dispatcher.hpp"
 
 namespace halvicor::shell {
 

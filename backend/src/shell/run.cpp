@@ -7,14 +7,14 @@
 #include <memory>
 
 #include "app/config_startup.hpp"
-#include "app/exit_cleanup.hpp"
 #include "app/panic.hpp"
-#include "app/startup.hpp"
-#include "app/window_tray.hpp"
 #include "log/core_log.hpp"
 #include "platform/user_data_dir.hpp"
 #include "plugins/http_plugin.hpp"
 #include "plugins/store_plugin.hpp"
+#include "program/exit_cleanup.hpp"
+#include "program/startup.hpp"
+#include "program/window_tray.hpp"
 #include "shell/app_scheme.hpp"
 #include "shell/bridge.hpp"
 #include "shell/facilities.hpp"

@@ -5,11 +5,9 @@
 #include "base/result.hpp"
 #include "tunnel/sdk_library.hpp"
 
-namespace halvicor {
-struct SdkInner;
-}
-
 namespace halvicor::tunnel {
+
+struct TunnelRecords;
 
 // The WireGuard tunnel that is up. Only connect makes one; take_down_tunnel
 // takes it out of the state and down.
@@ -23,6 +21,6 @@ struct ActiveTunnel {
 // releases it in its mode and logs "disconnect: tunnel down". Without an SDK the
 // handle cannot be given back and is forgotten: the failure is "the protocol
 // client was unloaded". The caller holds the state's lock.
-Result<Unit> take_down_tunnel(SdkInner& inner);
+Result<Unit> take_down_tunnel(TunnelRecords& records);
 
 }  // namespace halvicor::tunnel

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/command_table.gen.hpp"
+#include "app/event_names.gen.hpp"
 #include "base/utf8_text.hpp"
 #include "log/core_log.hpp"
 #include "tunnel/sdk_json.hpp"

@@ -107,7 +107,7 @@ Result<SdkLibrary> load_sdk_library() {
   return load_sdk_library_from(sdk_load_candidates(current_sdk_search_places()));
 }
 
-void store_sdk_load(SdkInner& inner, Result<SdkLibrary> loaded) {
+void store_sdk_load(TunnelRecords& inner, Result<SdkLibrary> loaded) {
   if (loaded.ok()) {
     inner.sdk.reset();
     inner.sdk.emplace(std::move(loaded).value());

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "app/sdk_state.hpp"
 #include "tunnel/sdk_library.hpp"
+#include "tunnel/tunnel_records.hpp"
 
 namespace halvicor::tunnel {
 
@@ -39,6 +39,6 @@ Result<SdkLibrary> load_sdk_library();
 
 // A success replaces the held library and empties sdk_error; a failure's text
 // goes to sdk_error and leaves the held library in place.
-void store_sdk_load(SdkInner& inner, Result<SdkLibrary> loaded);
+void store_sdk_load(TunnelRecords& records, Result<SdkLibrary> loaded);
 
 }  // namespace halvicor::tunnel

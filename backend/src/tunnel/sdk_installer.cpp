@@ -31,16 +31,15 @@ Result<platform::HeldFile> fetch_checked_installer(const std::string& url, const
   return file;
 }
 
-CommandReply reload_sdk(SdkState& state) {
-  auto inner = state.lock();
+}  // namespace
+
+CommandReply reload_sdk(TunnelRecords& records) {
   auto loaded = load_sdk_library();
   CommandReply reply = loaded.ok() ? CommandReply(nlohmann::json(nullptr)) : CommandReply::failure(loaded.error());
   if (loaded.ok()) append_core_log(fmt::format("install_sdk: sdk loaded from {}", loaded.value().path()));
-  store_sdk_load(*inner, std::move(loaded));
+  store_sdk_load(records, std::move(loaded));
   return reply;
 }
-
-}  // namespace
 
 std::int32_t run_sdk_installer(const std::filesystem::path& installer) {
   return platform::run_elevated(installer, {"/S"}, true);
@@ -51,26 +50,27 @@ SdkInstallerSteps SdkInstallerSteps::system() {
           run_sdk_installer};
 }
 
-asio::awaitable<CommandReply> install_sdk_with(CommandContext& ctx, const std::optional<std::string>& url,
-                                               const SdkInstallerSteps& steps) {
+asio::awaitable<Result<Unit>> download_and_run_installer(Runtime& runtime, const std::optional<std::string>& url,
+                                                         const SdkInstallerSteps& steps) {
+  using Reply = Result<Unit>;
   auto address = choose_installer_address(url);
   append_core_log(
       fmt::format("install_sdk: downloading {} ({})", installer_address_for_log(address.url), address.source));
 
-  auto fetched = co_await run_blocking_job(ctx.runtime, [&] { return fetch_checked_installer(address.url, steps); });
-  if (!fetched.ok()) co_return CommandReply::failure(fetched.error());
-  if (!fetched.value().ok()) co_return CommandReply::failure(fetched.value().error());
+  auto fetched = co_await run_blocking_job(runtime, [&] { return fetch_checked_installer(address.url, steps); });
+  if (!fetched.ok()) co_return Reply::failure(fetched.error());
+  if (!fetched.value().ok()) co_return Reply::failure(fetched.value().error());
   platform::HeldFile installer = std::move(fetched.value().value());
 
   append_core_log(fmt::format("install_sdk: running {} /S", platform::path_text(installer.path())));
   auto held_path = installer.held_path();
-  auto exit_code = co_await run_blocking_job(ctx.runtime, [&] { return steps.run_installer(held_path); });
-  if (!exit_code.ok()) co_return CommandReply::failure(exit_code.error());  // the file stays for a look
+  auto exit_code = co_await run_blocking_job(runtime, [&] { return steps.run_installer(held_path); });
+  if (!exit_code.ok()) co_return Reply::failure(exit_code.error());  // the file stays for a look
   installer.remove();
   if (exit_code.value() != 0) {
-    co_return CommandReply::failure(fmt::format("the installer exited with code {}", exit_code.value()));
+    co_return Reply::failure(fmt::format("the installer exited with code {}", exit_code.value()));
   }
-  co_return reload_sdk(ctx.state);
+  co_return Unit{};
 }
 
 }  // namespace halvicor::tunnel

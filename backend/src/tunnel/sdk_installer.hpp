@@ -1,5 +1,6 @@
 #pragma once
 
+#include <asio/awaitable.hpp>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -8,7 +9,9 @@
 #include <string_view>
 
 #include "app/command_context.hpp"
+#include "app/runtime.hpp"
 #include "platform/held_file.hpp"
+#include "tunnel/tunnel_records.hpp"
 
 namespace halvicor::tunnel {
 
@@ -28,9 +31,13 @@ struct SdkInstallerSteps {
 };
 
 // Downloads the installer (from `url`, or the built-in address), saves it in the
-// temporary folder, checks its code signature, runs it, deletes it and loads
-// the SDK again. SdkState is locked only for that last load.
-asio::awaitable<CommandReply> install_sdk_with(CommandContext& ctx, const std::optional<std::string>& url,
-                                               const SdkInstallerSteps& steps);
+// temporary folder, checks its code signature, runs it and deletes it; a
+// failure is the text of the call's answer. Holds no lock.
+asio::awaitable<Result<Unit>> download_and_run_installer(Runtime& runtime, const std::optional<std::string>& url,
+                                                         const SdkInstallerSteps& steps);
+
+// Loads the SDK again after an installation: null, or the load's failure. The
+// caller holds the state's lock.
+CommandReply reload_sdk(TunnelRecords& records);
 
 }  // namespace halvicor::tunnel

@@ -10,8 +10,8 @@
 #include "base/result.hpp"
 #include "platform/dynamic_library.hpp"
 #include "tunnel/sdk_abi.hpp"
-#include "tunnel/tunnel_args.hpp"
-#include "tunnel/wg_config.hpp"
+#include "tunnel_config/tunnel_args.hpp"
+#include "tunnel_config/wg_config.hpp"
 
 namespace halvicor::tunnel {
 

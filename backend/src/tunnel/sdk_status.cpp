@@ -2,7 +2,6 @@
 
 #include <system_error>
 
-#include "app/command_table.gen.hpp"
 #include "base/utf8_text.hpp"
 #include "platform/path_text.hpp"
 #include "tunnel/sdk_version.hpp"
@@ -21,7 +20,7 @@ std::string first_existing(const std::vector<std::filesystem::path>& candidates)
 
 }  // namespace
 
-SdkStatusFacts sdk_status_facts(const SdkInner& inner) {
+SdkStatusFacts sdk_status_facts(const TunnelRecords& inner) {
   SdkStatusFacts facts;
   if (inner.sdk) facts.loaded = SdkStatusFacts::Loaded{inner.sdk->path(), inner.sdk->version()};
   facts.sdk_error = inner.sdk_error;
@@ -53,12 +52,3 @@ nlohmann::ordered_json sdk_status_reply(const SdkStatusFacts& facts, const SdkSe
 }
 
 }  // namespace halvicor::tunnel
-
-namespace halvicor::commands {
-
-CommandReply sdk_status(CommandContext& ctx) {
-  const auto facts = tunnel::sdk_status_facts(*ctx.state.lock());
-  return tunnel::sdk_status_reply(facts, tunnel::current_sdk_search_places());
-}
-
-}  // namespace halvicor::commands

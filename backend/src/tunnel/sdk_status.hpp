@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/sdk_state.hpp"
 #include "tunnel/sdk_discovery.hpp"
+#include "tunnel/tunnel_records.hpp"
 
 namespace halvicor::tunnel {
 
@@ -21,7 +21,7 @@ struct SdkStatusFacts {
   std::string sdk_error;
 };
 
-SdkStatusFacts sdk_status_facts(const SdkInner& inner);
+SdkStatusFacts sdk_status_facts(const TunnelRecords& records);
 
 // The reply of sdk_status: {installed, version, path, error, outdated, mock,
 // installerAvailable, arch}. Probes the file system; changes nothing.

@@ -8,7 +8,7 @@
 #include "base/result.hpp"
 #include "tunnel/sdk_abi.hpp"
 #include "tunnel/sdk_library.hpp"
-#include "tunnel/wg_config.hpp"
+#include "tunnel_config/wg_config.hpp"
 
 namespace halvicor::tunnel {
 

@@ -1,12 +1,12 @@
 #include <utility>
 
-#include "app/sdk_state.hpp"
 #include "log/core_log.hpp"
 #include "tunnel/active_tunnel.hpp"
+#include "tunnel/tunnel_records.hpp"
 
 namespace halvicor::tunnel {
 
-Result<Unit> take_down_tunnel(SdkInner& inner) {
+Result<Unit> take_down_tunnel(TunnelRecords& inner) {
   auto tunnel = std::exchange(inner.tunnel, std::nullopt);
   if (!tunnel) return Unit{};
   if (!inner.sdk) return Result<Unit>::failure("the protocol client was unloaded");

@@ -16,16 +16,16 @@
 
 #include "app/command_context.hpp"
 #include "app/config_startup.hpp"
-#include "app/dispatcher.hpp"
 #include "app/json_depth.hpp"
 #include "app/panic.hpp"
 #include "app/permissions.hpp"
-#include "app/startup.hpp"
 #include "invoke_app.hpp"
 #include "main_loop.hpp"
 #include "platform/user_data_dir.hpp"
 #include "plugins/http_plugin.hpp"
 #include "plugins/store_plugin.hpp"
+#include "program/dispatcher.hpp"
+#include "program/startup.hpp"
 
 namespace {
 

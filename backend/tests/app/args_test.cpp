@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/command_args.hpp"
-#include "app/command_table.gen.hpp"
+#include "program/command_table.gen.hpp"
 
 namespace halvicor::commands {
 namespace {

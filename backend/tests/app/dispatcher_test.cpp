@@ -1,4 +1,4 @@
-#include "app/dispatcher.hpp"
+#include "program/dispatcher.hpp"
 
 #include <gtest/gtest.h>
 

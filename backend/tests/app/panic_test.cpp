@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/startup.hpp"
+#include "program/startup.hpp"
 #include "support/temp_folder.hpp"
 
 namespace halvicor {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/startup.hpp"
+#include "program/startup.hpp"
 #include "support/global_fake_app.hpp"
 #include "support/standin_sdk.hpp"
 

@@ -1,12 +1,12 @@
 // The window's close request, the tray and the exits, with a fake shell: what
 // each asks of the shell and what it leaves running.
-#include "app/window_tray.hpp"
+#include "program/window_tray.hpp"
 
 #include <gtest/gtest.h>
 
-#include "app/exit_cleanup.hpp"
 #include "app/minimize_to_tray.hpp"
-#include "app/startup.hpp"
+#include "program/exit_cleanup.hpp"
+#include "program/startup.hpp"
 #include "support/command_caller.hpp"
 #include "support/global_fake_app.hpp"
 #include "support/internet_settings_file.hpp"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <future>
 
-#include "app/dispatcher.hpp"
 #include "log/core_log.hpp"
 #include "probe/run_probe_task.hpp"
+#include "program/dispatcher.hpp"
 #include "support/fake_app.hpp"
 #include "support/scripted_peer.hpp"
 #include "support/temp_folder.hpp"

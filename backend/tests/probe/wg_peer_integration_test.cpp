@@ -12,7 +12,7 @@
 #include <optional>
 #include <regex>
 
-#include "app/dispatcher.hpp"
+#include "program/dispatcher.hpp"
 #include "support/fake_app.hpp"
 #include "support/temp_folder.hpp"
 #include "support/wg_responder.hpp"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/dispatcher.hpp"
+#include "program/dispatcher.hpp"
 #include "support/fake_app.hpp"
 #include "support/temp_folder.hpp"
 

@@ -176,7 +176,7 @@ TEST_F(SystemProxyTest, AMissingKeyDoesNotOpen) {
 
 TEST_F(SystemProxyTest, RestoringTheSavedProxyConsumesItOnce) {
   write_store({{"values", json::object()}});
-  SdkInner inner;
+  ProxyRecords inner;
   restore_saved_proxy(inner);
   EXPECT_EQ(log_messages_starting("sysproxy: "), std::vector<std::string>{});
 
@@ -191,7 +191,7 @@ TEST_F(SystemProxyTest, RestoringTheSavedProxyConsumesItOnce) {
 
 TEST_F(SystemProxyTest, AFailedRestoreIsLoggedAndTheSnapshotKeptForTheNextTry) {
   write_store({{"values", json::object()}, {"failWrite", {{"ProxyEnable", 5}}}});
-  SdkInner inner;
+  ProxyRecords inner;
   inner.saved_proxy = ProxySnapshot{"old:1", std::nullopt, 0};
   restore_saved_proxy(inner);
   EXPECT_EQ(inner.saved_proxy, (ProxySnapshot{"old:1", std::nullopt, 0}));

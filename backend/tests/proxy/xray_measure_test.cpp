@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/dispatcher.hpp"
 #include "platform/process_info.hpp"
+#include "program/dispatcher.hpp"
 #include "proxy/measure_config.hpp"
 #include "proxy/probe_request.hpp"
 #include "proxy/xray_process.hpp"

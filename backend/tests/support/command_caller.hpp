@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/dispatcher.hpp"
+#include "program/dispatcher.hpp"
 #include "support/fake_app.hpp"
 
 namespace halvicor::testing {

@@ -1,14 +1,16 @@
 // install_sdk end to end: a loopback download server, an installer signed at
 // test time, the real signature check and run, and the stand-in SDK that the
 // installer puts where the SDK search looks.
+#include "program/install_sdk.hpp"
+
 #include <gtest/gtest.h>
 
 #include <asio/use_future.hpp>
 #include <fstream>
 
-#include "app/command_table.gen.hpp"
-#include "app/dispatcher.hpp"
 #include "platform/code_signature.hpp"
+#include "program/command_table.gen.hpp"
+#include "program/dispatcher.hpp"
 #include "support/fake_app.hpp"
 #include "support/installer_server.hpp"
 #include "support/log_messages.hpp"
@@ -17,7 +19,6 @@
 #include "support/standin_sdk.hpp"
 #include "support/temp_folder.hpp"
 #include "tunnel/installer_address.hpp"
-#include "tunnel/sdk_installer.hpp"
 
 namespace halvicor::tunnel {
 namespace {

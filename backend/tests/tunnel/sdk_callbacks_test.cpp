@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "app/json_text.hpp"
-#include "app/sdk_state.hpp"
+#include "program/sdk_state.hpp"
 #include "support/fake_app.hpp"
 #include "support/global_fake_app.hpp"
 #include "support/standin_sdk.hpp"

@@ -149,7 +149,7 @@ TEST_F(SdkLoadTest, VariablesThatAreNotValidUnicodeAddNothing) {
 }
 
 TEST_F(SdkLoadTest, StoringALoadKeepsTheOlderLibraryOnFailure) {
-  SdkInner inner;
+  TunnelRecords inner;
   store_sdk_load(inner, Result<SdkLibrary>::failure("first failure"));
   EXPECT_EQ(inner.sdk_error, "first failure");
   EXPECT_FALSE(inner.sdk);

@@ -2,7 +2,8 @@
 
 #include <fstream>
 
-#include "app/command_table.gen.hpp"
+#include "program/command_table.gen.hpp"
+#include "program/sdk_state.hpp"
 #include "support/fake_app.hpp"
 #include "support/standin_sdk.hpp"
 #include "support/temp_folder.hpp"

@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "app/exit_cleanup.hpp"
+#include "program/exit_cleanup.hpp"
 #include "proxy/system_proxy.hpp"
 #include "proxy/xray_process.hpp"
 #include "support/bin_dir.hpp"

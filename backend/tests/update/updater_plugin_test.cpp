@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "program/sdk_state.hpp"
 #include "support/fake_app.hpp"
 #include "support/temp_folder.hpp"
 #include "update/minisign_signer.hpp"

@@ -1,7 +1,7 @@
-#include "app/command_table.gen.hpp"
 #include "log/core_log.hpp"
 #include "platform/log_file.hpp"
 #include "platform/path_text.hpp"
+#include "program/command_table.gen.hpp"
 
 namespace halvicor::commands {
 

@@ -1,4 +1,4 @@
-#include "tunnel/tunnel_settings.hpp"
+#include "tunnel_config/tunnel_settings.hpp"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "tunnel/tunnel_args.hpp"
+#include "tunnel_config/tunnel_args.hpp"
 
 #include <fmt/format.h>
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/app_handle.hpp"
-#include "app/sdk_state.hpp"
 #include "app/tray_labels.hpp"
+#include "program/sdk_state.hpp"
 
 namespace halvicor {
 

@@ -5,12 +5,13 @@
 #include <thread>
 #include <utility>
 
-#include "app/command_table.gen.hpp"
 #include "base/product.gen.hpp"
 #include "log/core_log.hpp"
+#include "program/command_table.gen.hpp"
+#include "program/engine_switch.hpp"
+#include "program/sdk_state.hpp"
 #include "proxy/saved_proxy.hpp"
 #include "proxy/xray_process.hpp"
-#include "tunnel/active_tunnel.hpp"
 
 namespace halvicor::proxy {
 namespace {
@@ -47,8 +48,7 @@ CommandReply xray_start(CommandContext& ctx, XrayStartArgs args) {
   if (!exe.ok()) return CommandReply::failure(exe.error());
 
   auto inner = ctx.state.lock();
-  if (auto down = tunnel::take_down_tunnel(*inner); !down.ok()) return CommandReply::failure(down.error());
-  stop_xray_and_restore_proxy(*inner);
+  if (auto cleared = clear_way_for_core(*inner); !cleared.ok()) return CommandReply::failure(cleared.error());
 
   auto spawned = spawn_xray(std::move(exe.value()), args.config_json, kXrayStatsPort);
   if (!spawned.ok()) return CommandReply::failure(spawned.error());

@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "app/blocking_job.hpp"
-#include "app/command_table.gen.hpp"
+#include "program/command_table.gen.hpp"
 #include "proxy/measure_config.hpp"
 #include "proxy/probe_request.hpp"
 #include "proxy/xray_process.hpp"

@@ -1,6 +1,6 @@
 #include "app/blocking_job.hpp"
-#include "app/command_table.gen.hpp"
 #include "procs/enumerate_processes.hpp"
+#include "program/command_table.gen.hpp"
 
 namespace halvicor::commands {
 

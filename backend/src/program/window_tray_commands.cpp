@@ -1,6 +1,6 @@
-#include "app/command_table.gen.hpp"
-#include "app/exit_cleanup.hpp"
-#include "app/window_tray.hpp"
+#include "program/command_table.gen.hpp"
+#include "program/exit_cleanup.hpp"
+#include "program/window_tray.hpp"
 
 namespace halvicor::commands {
 

@@ -1,5 +1,5 @@
-#include "app/command_table.gen.hpp"
 #include "app/minimize_to_tray.hpp"
+#include "program/command_table.gen.hpp"
 
 namespace halvicor::commands {
 

@@ -1,5 +1,5 @@
 // The argument records of connect and probe_routes, read from JSON.
-#include "tunnel/tunnel_args.hpp"
+#include "tunnel_config/tunnel_args.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "app/startup.hpp"
+#include "program/startup.hpp"
 
 #include <fmt/format.h>
 
 #include "app/panic.hpp"
 #include "base/product.gen.hpp"
-#include "app/window_tray.hpp"
 #include "log/core_log.hpp"
 #include "platform/path_text.hpp"
 #include "platform/process_info.hpp"
+#include "program/window_tray.hpp"
 #include "tunnel/sdk_discovery.hpp"
 
 namespace halvicor {

@@ -7,11 +7,9 @@
 #include <string_view>
 
 #include "app/command_context.hpp"
+#include "program/sdk_state.hpp"
 
 namespace halvicor {
-
-// Receives the reply or the rejection text of one call, on the main thread, once.
-using Responder = std::function<void(CommandReply)>;
 
 // Handles one call of the program's own commands. Returns false, without
 // calling `respond`, when the name is not one of them (exact, case-sensitive).

@@ -1,10 +1,9 @@
 // The tunnel commands other than connect: short ones on the main thread,
 // those that wait on the SDK on the pool for blocking work.
 
-#include "app/command_table.gen.hpp"
-#include "app/exit_cleanup.hpp"
-#include "proxy/saved_proxy.hpp"
-#include "tunnel/active_tunnel.hpp"
+#include "program/command_table.gen.hpp"
+#include "program/engine_switch.hpp"
+#include "program/exit_cleanup.hpp"
 #include "tunnel/sdk_json.hpp"
 
 namespace halvicor::commands {
@@ -13,7 +12,7 @@ namespace {
 using json = ReplyJson;
 
 // A tunnel counts as active only when the SDK can be asked and says so.
-bool tunnel_active(const SdkInner& inner, const tunnel::ActiveTunnel& active) {
+bool tunnel_active(const tunnel::TunnelRecords& inner, const tunnel::ActiveTunnel& active) {
   if (!inner.sdk) return false;
   auto is_active =
       tunnel::resolve_sdk_export<sdk_abi::HandleResultFn>(inner.sdk->library(), active.mode, "get_tunnel_active");
@@ -24,8 +23,7 @@ bool tunnel_active(const SdkInner& inner, const tunnel::ActiveTunnel& active) {
 
 CommandReply disconnect(CommandContext& ctx) {
   auto inner = ctx.state.lock();
-  proxy::stop_xray_and_restore_proxy(*inner);
-  if (auto down = tunnel::take_down_tunnel(*inner); !down.ok()) return CommandReply::failure(down.error());
+  if (auto down = take_both_engines_down(*inner); !down.ok()) return CommandReply::failure(down.error());
   return json(nullptr);
 }
 

@@ -1,11 +1,11 @@
-#include "app/window_tray.hpp"
+#include "program/window_tray.hpp"
 
 #include <utility>
 
-#include "app/exit_cleanup.hpp"
 #include "app/minimize_to_tray.hpp"
 #include "base/product.gen.hpp"
 #include "log/core_log.hpp"
+#include "program/exit_cleanup.hpp"
 
 namespace halvicor {
 namespace {

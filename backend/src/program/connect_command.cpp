@@ -4,12 +4,12 @@
 
 #include <utility>
 
-#include "app/command_table.gen.hpp"
 #include "base/product.gen.hpp"
 #include "log/core_log.hpp"
-#include "proxy/saved_proxy.hpp"
+#include "program/command_table.gen.hpp"
+#include "program/engine_switch.hpp"
 #include "tunnel/active_tunnel.hpp"
-#include "tunnel/tunnel_settings.hpp"
+#include "tunnel_config/tunnel_settings.hpp"
 
 namespace halvicor::tunnel {
 namespace {
@@ -42,16 +42,6 @@ TunnelPlan make_plan(TunnelConfig config, const commands::ConnectArgs& args) {
       plan.extra.ignored_ips.value_or(""), plan.junk ? "true" : "false"));
   plan.config = std::move(config);
   return plan;
-}
-
-// Whatever carried traffic so far goes: the Xray core, our system proxy
-// settings and an older tunnel.
-Result<Unit> clear_the_way(SdkInner& inner) {
-  if (auto core = std::exchange(inner.xray, std::nullopt)) proxy::stop_xray(*core);
-  if (auto restored = proxy::write_back_saved_proxy(inner); !restored.ok()) {
-    append_core_log("sysproxy: restore failed: " + restored.error());
-  }
-  return take_down_tunnel(inner);
 }
 
 // A tunnel that failed half-way is dropped and its handle given back.
@@ -92,7 +82,7 @@ CommandReply connect_tunnel(SdkState& state, const commands::ConnectArgs& args) 
   auto inner = state.lock();
   if (inner->exiting) return CommandReply::failure("the program is exiting");
   if (!inner->sdk) return CommandReply::failure(inner->sdk_error);
-  if (auto cleared = clear_the_way(*inner); !cleared.ok()) return CommandReply::failure(cleared.error());
+  if (auto cleared = clear_way_for_tunnel(*inner); !cleared.ok()) return CommandReply::failure(cleared.error());
   auto handle = start_new_tunnel(*inner->sdk, plan);
   if (!handle.ok()) return CommandReply::failure(handle.error());
   inner->tunnel = ActiveTunnel{plan.address, std::move(handle.value()), plan.mode};

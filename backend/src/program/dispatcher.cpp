@@ -1,4 +1,4 @@
-#include "app/dispatcher.hpp"
+#include "program/dispatcher.hpp"
 
 #include <fmt/format.h>
 
@@ -8,8 +8,8 @@
 #include <source_location>
 
 #include "app/command_args.hpp"
-#include "app/command_table.gen.hpp"
 #include "app/panic.hpp"
+#include "program/command_table.gen.hpp"
 
 namespace halvicor {
 namespace {

@@ -1,4 +1,4 @@
-#include "tunnel/wg_config.hpp"
+#include "tunnel_config/wg_config.hpp"
 
 #include <vector>
 

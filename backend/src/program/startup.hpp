@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app_handle.hpp"
-#include "app/sdk_state.hpp"
+#include "program/sdk_state.hpp"
 
 namespace halvicor {
 

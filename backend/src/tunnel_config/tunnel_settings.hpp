@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tunnel/tunnel_args.hpp"
-#include "tunnel/wg_config.hpp"
+#include "tunnel_config/tunnel_args.hpp"
+#include "tunnel_config/wg_config.hpp"
 
 namespace halvicor::tunnel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sdk_state.hpp"
+#include "program/sdk_state.hpp"
 
 namespace halvicor {
 

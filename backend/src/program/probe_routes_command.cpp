@@ -1,9 +1,9 @@
 #include <fmt/format.h>
 
-#include "app/command_table.gen.hpp"
 #include "log/core_log.hpp"
 #include "probe/route_scan.hpp"
 #include "probe/run_probe_task.hpp"
+#include "program/command_table.gen.hpp"
 
 namespace halvicor::commands {
 
