@@ -1,24 +1,18 @@
 #include "platform/windows/wide.hpp"
 
-#include <windows.h>
+#include "base/utf8_text.hpp"
 
 namespace halvicor::platform {
 
+// wchar_t is a UTF-16 code unit on Windows: the text is converted once, in the
+// portable code, and only copied between the two character types here.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
 std::wstring widen(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
-  return out;
+  const auto wide = utf8_to_utf16(utf8);
+  return std::wstring(wide.begin(), wide.end());
 }
 
-std::string narrow(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  int size =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
+std::string narrow(std::wstring_view wide) { return utf16_to_utf8(std::u16string(wide.begin(), wide.end())); }
 
 }  // namespace halvicor::platform
