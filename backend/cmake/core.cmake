@@ -3,7 +3,7 @@
 # platform folder for the target supplies the OS calls.
 set(HALVICOR_SRC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 
-set(HALVICOR_CORE_FOLDERS base app log tunnel_config tunnel proxy probe probe/wireguard procs plugins update program)
+set(HALVICOR_CORE_FOLDERS base app log tunnel_config tunnel proxy probe probe/wireguard procs facilities update program)
 set(HALVICOR_CORE_SOURCES ${HALVICOR_GENERATED_DIR}/program/command_dispatch.gen.cpp
                           ${HALVICOR_GENERATED_DIR}/app/app_config.gen.cpp ${HALVICOR_GENERATED_DIR}/base/product.gen.hpp)
 foreach(folder IN LISTS HALVICOR_CORE_FOLDERS)

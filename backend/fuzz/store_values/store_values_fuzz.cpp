@@ -8,8 +8,8 @@
 #include <map>
 #include <optional>
 
+#include "facilities/store_facility.hpp"
 #include "fuzz_input.hpp"
-#include "plugins/store_plugin.hpp"
 
 namespace {
 
@@ -32,7 +32,7 @@ const fs::path& store_folder() {
   return folder;
 }
 
-halvicor::CommandReply call(const halvicor::plugins::PluginHost& host, const std::string& name, const json& args) {
+halvicor::CommandReply call(const halvicor::facilities::FacilityHost& host, const std::string& name, const json& args) {
   std::optional<halvicor::CommandReply> reply;
   host.call(name, args, [&](halvicor::CommandReply r) { reply = std::move(r); });
   if (!reply) fail("an operation did not answer");
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::error_code ignored;
   fs::remove(store_folder() / "fuzz.json", ignored);
-  halvicor::plugins::PluginHost host;
-  halvicor::plugins::register_store_plugin(host, store_folder());
+  halvicor::facilities::FacilityHost host;
+  halvicor::facilities::register_store_facility(host, store_folder());
   std::map<std::string, json> stored;
 
   for (auto& operation : operations) {

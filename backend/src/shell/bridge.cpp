@@ -56,7 +56,7 @@ void Bridge::call(const QString& id, const QString& kind, const QString& name, c
     if (!handled) answer(id, CommandReply::failure("unknown command " + name.toStdString()));
     return;
   }
-  if (kind == QLatin1String("plugin")) {
+  if (kind == QLatin1String("facility")) {
     QPointer<Bridge> self(this);
     facilities_.call(name.toStdString(), args, page_, [self, id](CommandReply result) {
       if (self) self->answer(id, result);

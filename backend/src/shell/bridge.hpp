@@ -12,7 +12,7 @@ class Facilities;
 class WebPage;
 
 // The one object the page reaches over the web channel. Every call names its
-// kind: "command" for the program's own commands, "plugin" for a desktop
+// kind: "command" for the program's own commands, "facility" for a desktop
 // facility ("facility|operation"). Each call is answered once through reply().
 class Bridge final : public QObject {
   Q_OBJECT

@@ -88,14 +88,14 @@ void Facilities::add_app_operations() {
 
 void Facilities::add_opener_operations() {
   host_.add_sync("opener|open_url", [](const json& args) {
-    QUrl url(QString::fromStdString(plugins::text_arg(args, "url", "opener|open_url")));
+    QUrl url(QString::fromStdString(facilities::text_arg(args, "url", "opener|open_url")));
     if (!url.isValid() || !QDesktopServices::openUrl(url)) {
       return CommandReply::failure("failed to open " + url.toString().toStdString());
     }
     return null_reply();
   });
   host_.add_sync("opener|reveal_item_in_dir", [](const json& args) {
-    QFileInfo item(QString::fromStdString(plugins::text_arg(args, "path", "opener|reveal_item_in_dir")));
+    QFileInfo item(QString::fromStdString(facilities::text_arg(args, "path", "opener|reveal_item_in_dir")));
     if (!item.exists()) return CommandReply::failure("no such file: " + item.filePath().toStdString());
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(item.canonicalPath()))) {
       return CommandReply::failure("failed to show " + item.canonicalFilePath().toStdString());

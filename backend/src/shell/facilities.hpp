@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/app_config.hpp"
-#include "plugins/plugin_host.hpp"
+#include "facilities/facility_host.hpp"
 #include "program/dispatcher.hpp"
 
 namespace halvicor::shell {
@@ -21,7 +21,7 @@ class Facilities {
   Facilities(const AppConfig& config, MainWindow& window);
 
   // The host the core's facilities (store, HTTP) register with.
-  [[nodiscard]] plugins::PluginHost& host() noexcept { return host_; }
+  [[nodiscard]] facilities::FacilityHost& host() noexcept { return host_; }
 
   // End or restart the program; set by start-up so that every exit runs the
   // same clean-up.
@@ -40,7 +40,7 @@ class Facilities {
   MainWindow& window_;
   std::function<void(int)> exit_;
   std::function<void()> restart_;
-  plugins::PluginHost host_;
+  facilities::FacilityHost host_;
 };
 
 }  // namespace halvicor::shell

@@ -81,7 +81,7 @@ void show_dialog(QWidget& parent, const OpenRequest& request, Responder respond)
 
 }  // namespace
 
-void register_file_dialog(plugins::PluginHost& host, QWidget& parent) {
+void register_file_dialog(facilities::FacilityHost& host, QWidget& parent) {
   host.add(std::string(kOperation), [&parent](const json& args, const Responder& respond) {
     auto request = read_request(args);
     const auto kind = request.folder ? DialogKind::folder : DialogKind::file;

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "plugins/plugin_host.hpp"
+#include "facilities/facility_host.hpp"
 
 namespace halvicor::shell {
 
@@ -11,6 +11,6 @@ namespace halvicor::shell {
 // `directory`, for one folder. Answers the chosen path, or null when the
 // dialog is cancelled. The dialog is modal to `parent` and does not block the
 // event loop while it waits.
-void register_file_dialog(plugins::PluginHost& host, QWidget& parent);
+void register_file_dialog(facilities::FacilityHost& host, QWidget& parent);
 
 }  // namespace halvicor::shell

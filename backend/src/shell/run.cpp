@@ -8,10 +8,10 @@
 
 #include "app/config_startup.hpp"
 #include "app/panic.hpp"
+#include "facilities/http_facility.hpp"
+#include "facilities/store_facility.hpp"
 #include "log/core_log.hpp"
 #include "platform/user_data_dir.hpp"
-#include "plugins/http_plugin.hpp"
-#include "plugins/store_plugin.hpp"
 #include "program/exit_cleanup.hpp"
 #include "program/startup.hpp"
 #include "program/window_tray.hpp"
@@ -23,7 +23,7 @@
 #include "shell/single_instance.hpp"
 #include "shell/web_page.hpp"
 #include "shell/web_profile.hpp"
-#include "update/updater_plugin.hpp"
+#include "update/updater_facility.hpp"
 
 namespace halvicor::shell {
 namespace {
@@ -104,9 +104,9 @@ int run_until_exit(int argc, char** argv, NextStart& next) {
   window.view().setPage(page);
 
   Facilities facilities(config, window);
-  plugins::register_store_plugin(facilities.host(), data_folder);
-  plugins::register_http_plugin(facilities.host(), ctx, config.permissions, plugins::default_http_options());
-  update::register_updater_plugin(facilities.host(), ctx, update::updater_settings(config));
+  facilities::register_store_facility(facilities.host(), data_folder);
+  facilities::register_http_facility(facilities.host(), ctx, config.permissions, facilities::default_http_options());
+  update::register_updater_facility(facilities.host(), ctx, update::updater_settings(config));
   app->set_window(&window);
   app->set_restart([&next] {
     next.requested = true;

@@ -13,12 +13,12 @@ constexpr std::size_t kManifestLimit = 1024 * 1024;
 
 Result<UpdateManifest> fetch_one(const std::string& endpoint, const UpdateSource& source) {
   using Reply = Result<UpdateManifest>;
-  plugins::HttpRequest request;
+  facilities::HttpRequest request;
   request.url = endpoint;
   auto options = source.http;
   options.max_body_bytes = kManifestLimit;
   const std::atomic<bool> never_cancelled{false};
-  auto answer = plugins::perform_http(std::move(request), never_cancelled, https_only, options);
+  auto answer = facilities::perform_http(std::move(request), never_cancelled, https_only, options);
   if (!answer.ok()) return Reply::failure(answer.error());
   auto status = answer.value().status;
   if (status < 200 || status > 299) return Reply::failure(fmt::format("{} answered {}", endpoint, status));

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "plugins/http_client.hpp"
+#include "facilities/http_client.hpp"
 #include "update/update_manifest.hpp"
 
 namespace halvicor::update {
@@ -16,7 +16,7 @@ namespace halvicor::update {
 struct UpdateSource {
   std::vector<std::string> endpoints;
   std::string platform;
-  plugins::HttpOptions http;
+  facilities::HttpOptions http;
 };
 
 // A release newer than the running program, with this system's package.

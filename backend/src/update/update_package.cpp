@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "base/base64.hpp"
 #include "log/core_log.hpp"
 #include "platform/child_process.hpp"
 #include "platform/path_text.hpp"
 #include "platform/run_elevated.hpp"
 #include "platform/temp_dir.hpp"
-#include "base/base64.hpp"
 
 namespace halvicor::update {
 namespace {
@@ -23,16 +23,16 @@ Result<std::string> signature_file(const PackageEntry& package) {
   return std::move(*text);
 }
 
-Result<std::string> download(const std::string& url, const plugins::HttpOptions& http,
+Result<std::string> download(const std::string& url, const facilities::HttpOptions& http,
                              const DownloadProgress& progress) {
-  plugins::HttpRequest request;
+  facilities::HttpRequest request;
   request.url = url;
   request.on_body_start = progress.started;
   request.on_body_piece = progress.piece;
   auto options = http;
   options.max_body_bytes = kPackageLimit;
   const std::atomic<bool> never_cancelled{false};
-  auto answer = plugins::perform_http(std::move(request), never_cancelled, https_only, options);
+  auto answer = facilities::perform_http(std::move(request), never_cancelled, https_only, options);
   if (!answer.ok()) return Result<std::string>::failure(answer.error());
   auto status = answer.value().status;
   if (status < 200 || status > 299) {
@@ -48,7 +48,8 @@ std::filesystem::path update_package_path() {
 }
 
 Result<platform::HeldFile> fetch_verified_package(const AvailableUpdate& update, const MinisignKey& key,
-                                                  const plugins::HttpOptions& http, const DownloadProgress& progress) {
+                                                  const facilities::HttpOptions& http,
+                                                  const DownloadProgress& progress) {
   using Reply = Result<platform::HeldFile>;
   auto signature = signature_file(update.package);
   if (!signature.ok()) return Reply::failure(signature.error());

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "base/result.hpp"
+#include "facilities/http_client.hpp"
 #include "platform/held_file.hpp"
-#include "plugins/http_client.hpp"
 #include "update/minisign.hpp"
 #include "update/update_check.hpp"
 
@@ -30,7 +30,8 @@ std::filesystem::path update_package_path();
 // not downloaded; one that does not verify is deleted. The file stays held,
 // and so unchanged, until it is run. Blocking.
 Result<platform::HeldFile> fetch_verified_package(const AvailableUpdate& update, const MinisignKey& key,
-                                                  const plugins::HttpOptions& http, const DownloadProgress& progress);
+                                                  const facilities::HttpOptions& http,
+                                                  const DownloadProgress& progress);
 
 // Runs a verified package as the system runs installers (on Windows the
 // installer with its own window and in its default mode; elsewhere the file

@@ -1,6 +1,6 @@
 // halvicor-invoke: the program's start-up, dispatcher and runtime without a
 // window. Reads one request per line: {"cmd": NAME, "args": {...}} for a
-// command, or {"plugin": "facility|operation", "args": {...}} for the store and
+// command, or {"facility": "facility|operation", "args": {...}} for the store and
 // HTTP facilities (checked against the permission table as the program checks
 // the page's calls); an optional "id" is echoed. Prints {"reply": ...} or
 // {"error": "..."} per call and {"event": NAME, "payload": ...} per event.
@@ -19,11 +19,11 @@
 #include "app/json_depth.hpp"
 #include "app/panic.hpp"
 #include "app/permissions.hpp"
+#include "facilities/http_facility.hpp"
+#include "facilities/store_facility.hpp"
 #include "invoke_app.hpp"
 #include "main_loop.hpp"
 #include "platform/user_data_dir.hpp"
-#include "plugins/http_plugin.hpp"
-#include "plugins/store_plugin.hpp"
 #include "program/dispatcher.hpp"
 #include "program/startup.hpp"
 
@@ -40,7 +40,7 @@ struct Driver {
   Output& out;
   halvicor::CommandContext& ctx;
   const halvicor::AppConfig& config;
-  halvicor::plugins::PluginHost& plugins;
+  halvicor::facilities::FacilityHost& facilities;
   int pending = 0;
   bool input_closed = false;
 
@@ -74,8 +74,8 @@ struct Driver {
       return request.is_object() && request.contains(key) ? std::move(request[key]) : otherwise;
     };
     json id = take("id", nullptr);
-    if (request.is_object() && request.contains("plugin") && request["plugin"].is_string()) {
-      call_plugin(id, request["plugin"].get<std::string>(), take("args", json::object()));
+    if (request.is_object() && request.contains("facility") && request["facility"].is_string()) {
+      call_facility(id, request["facility"].get<std::string>(), take("args", json::object()));
       return;
     }
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
@@ -93,7 +93,7 @@ struct Driver {
     }
   }
 
-  void call_plugin(const json& id, const std::string& name, const json& args) {
+  void call_facility(const json& id, const std::string& name, const json& args) {
     auto bar = name.find('|');
     auto facility = name.substr(0, bar);
     auto operation = bar == std::string::npos ? std::string() : name.substr(bar + 1);
@@ -107,7 +107,7 @@ struct Driver {
       return;
     }
     ++pending;
-    plugins.call(name, args, [this, id](halvicor::CommandReply reply) { deliver(id, reply); });
+    facilities.call(name, args, [this, id](halvicor::CommandReply reply) { deliver(id, reply); });
   }
 };
 
@@ -123,10 +123,11 @@ int main() {
   auto app = std::make_shared<halvicor::invoke::InvokeApp>(loop, out);
   halvicor::CommandContext ctx{*app, state, runtime};
   const auto config = halvicor::build_config_on_large_stack();
-  halvicor::plugins::PluginHost plugins;
-  halvicor::plugins::register_store_plugin(plugins, halvicor::platform::user_data_directory(config.identifier));
-  halvicor::plugins::register_http_plugin(plugins, ctx, config.permissions, halvicor::plugins::default_http_options());
-  Driver driver{loop, out, ctx, config, plugins};
+  halvicor::facilities::FacilityHost facilities;
+  halvicor::facilities::register_store_facility(facilities, halvicor::platform::user_data_directory(config.identifier));
+  halvicor::facilities::register_http_facility(facilities, ctx, config.permissions,
+                                               halvicor::facilities::default_http_options());
+  Driver driver{loop, out, ctx, config, facilities};
 
   loop.post([&] {
     auto ready = halvicor::setup_hook(app, state);

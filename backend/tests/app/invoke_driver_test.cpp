@@ -69,7 +69,7 @@ TEST(InvokeDriver, ACallNestedTooDeeplyIsRefusedAndTheNextOneAnswered) {
   auto arrays = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
   const std::string requests[] = {
       R"({"id":1,"cmd":"log_line","args":{"message":)" + arrays(20'000) + "}}",
-      R"({"id":2,"plugin":"store|set","args":{"path":"s.json","key":"k","value":)" + arrays(50'000) + "}}",
+      R"({"id":2,"facility":"store|set","args":{"path":"s.json","key":"k","value":)" + arrays(50'000) + "}}",
       R"({"id":3,"cmd":"log_line","args":{"message":)" + arrays(126) + "}}",
       R"({"id":4,"cmd":"log_line","args":{"message":"after"}})",
   };
@@ -99,20 +99,20 @@ TEST(InvokeDriver, StoreFacilityKeepsProtectedTokensInTheUserFolder) {
   testing::TempFolder folder;
   auto env = "XDG_DATA_HOME='" + folder.path().string() + "'";
   auto lines = run_invoke(folder.path(),
-                          R"({"plugin":"store|protect","args":{"text":"refresh-1"},"id":1}
+                          R"({"facility":"store|protect","args":{"text":"refresh-1"},"id":1}
 )",
                           env);
   ASSERT_EQ(lines.size(), 1U);
   auto sealed = lines[0]["reply"].get<std::string>();
   ASSERT_TRUE(sealed.starts_with("protected:v1:"));
 
-  json set{{"plugin", "store|set"},
+  json set{{"facility", "store|set"},
            {"args", {{"path", "session.json"}, {"key", "session"}, {"value", {{"refreshToken", sealed}}}}},
            {"id", 2}};
-  json get{{"plugin", "store|get"}, {"args", {{"path", "session.json"}, {"key", "session"}}}, {"id", 3}};
-  json open{{"plugin", "store|unprotect"}, {"args", {{"text", sealed}}}, {"id", 4}};
-  json escape{{"plugin", "store|set"}, {"args", {{"path", "../x.json"}, {"key", "k"}, {"value", 1}}}, {"id", 5}};
-  json refused{{"plugin", "store|drop_database"}, {"args", json::object()}, {"id", 6}};
+  json get{{"facility", "store|get"}, {"args", {{"path", "session.json"}, {"key", "session"}}}, {"id", 3}};
+  json open{{"facility", "store|unprotect"}, {"args", {{"text", sealed}}}, {"id", 4}};
+  json escape{{"facility", "store|set"}, {"args", {{"path", "../x.json"}, {"key", "k"}, {"value", 1}}}, {"id", 5}};
+  json refused{{"facility", "store|drop_database"}, {"args", json::object()}, {"id", 6}};
   lines = run_invoke(
       folder.path(),
       set.dump() + "\n" + get.dump() + "\n" + open.dump() + "\n" + escape.dump() + "\n" + refused.dump() + "\n", env);
@@ -130,8 +130,8 @@ TEST(InvokeDriver, StoreFacilityKeepsProtectedTokensInTheUserFolder) {
 
 TEST(InvokeDriver, HttpFacilityRefusesAddressesOutsideItsScope) {
   testing::TempFolder folder;
-  json plain{{"plugin", "http|fetch"}, {"args", {{"rid", 1}, {"url", "http://127.0.0.1:9/"}}}, {"id", 1}};
-  json closed{{"plugin", "http|fetch"}, {"args", {{"rid", 2}, {"url", "https://127.0.0.1:9/"}}}, {"id", 2}};
+  json plain{{"facility", "http|fetch"}, {"args", {{"rid", 1}, {"url", "http://127.0.0.1:9/"}}}, {"id", 1}};
+  json closed{{"facility", "http|fetch"}, {"args", {{"rid", 2}, {"url", "https://127.0.0.1:9/"}}}, {"id", 2}};
   auto lines = run_invoke(folder.path(), plain.dump() + "\n" + closed.dump() + "\n");
   std::map<int, json> by_id;
   for (const auto& line : lines) by_id[line["id"].get<int>()] = line;

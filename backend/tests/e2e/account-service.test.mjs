@@ -24,7 +24,7 @@ describe('HTTP and store facilities against the account-service stand-in', () =>
   let invoke;
   let dataHome;
   let rid = 0;
-  const fetch = (args) => invoke.plugin('http|fetch', { rid: ++rid, headers: programHeaders, ...args });
+  const fetch = (args) => invoke.facility('http|fetch', { rid: ++rid, headers: programHeaders, ...args });
 
   before(async () => {
     standIn = await startStandIn();
@@ -122,19 +122,19 @@ describe('HTTP and store facilities against the account-service stand-in', () =>
   test('a hanging request ends at once when cancelled', async () => {
     standIn.fault({ kind: 'hang', path: '/init' });
     const id = ++rid;
-    const pending = invoke.plugin('http|fetch', { rid: id, url: `${standIn.baseUrls[0]}/init`, headers: programHeaders });
+    const pending = invoke.facility('http|fetch', { rid: id, url: `${standIn.baseUrls[0]}/init`, headers: programHeaders });
     while (!standIn.requests.some((r) => r.path === '/init' && r.status === null)) {
       await new Promise((done) => setTimeout(done, 50));
     }
     const started = Date.now();
-    assert.deepEqual(await invoke.plugin('http|fetch_cancel', { rid: id }), { reply: true });
+    assert.deepEqual(await invoke.facility('http|fetch_cancel', { rid: id }), { reply: true });
     assert.deepEqual(await pending, { error: 'request cancelled' });
     assert.ok(Date.now() - started < 5000);
   });
 
   test('the session file holds protected tokens as indented JSON that a new run reads back', async () => {
     const tokens = await signIn();
-    const seal = async (text) => (await invoke.plugin('store|protect', { text })).reply;
+    const seal = async (text) => (await invoke.facility('store|protect', { text })).reply;
     const record = {
       accessToken: await seal(tokens.access_token),
       refreshToken: await seal(tokens.refresh_token),
@@ -142,8 +142,8 @@ describe('HTTP and store facilities against the account-service stand-in', () =>
       user: tokens.user,
     };
     assert.match(record.accessToken, /^protected:v1:/);
-    assert.deepEqual(await invoke.plugin('store|load', { path: 'session.json' }), { reply: null });
-    assert.deepEqual(await invoke.plugin('store|set', { path: 'session.json', key: 'session', value: record }), { reply: null });
+    assert.deepEqual(await invoke.facility('store|load', { path: 'session.json' }), { reply: null });
+    assert.deepEqual(await invoke.facility('store|set', { path: 'session.json', key: 'session', value: record }), { reply: null });
 
     const file = join(dataHome, 'net.ostravel.desktop', 'session.json');
     const text = readFileSync(file, 'utf8');
@@ -154,9 +154,9 @@ describe('HTTP and store facilities against the account-service stand-in', () =>
     // A new run: the file is read again and the tokens open with the same user key.
     const again = startInvoke({ HALVICOR_TEST_CA_FILE: standIn.caFile, XDG_DATA_HOME: dataHome, TMPDIR: dataHome });
     try {
-      const stored = (await again.plugin('store|get', { path: 'session.json', key: 'session' })).reply;
+      const stored = (await again.facility('store|get', { path: 'session.json', key: 'session' })).reply;
       assert.equal(stored.exists, true);
-      assert.equal((await again.plugin('store|unprotect', { text: stored.value.refreshToken })).reply, tokens.refresh_token);
+      assert.equal((await again.facility('store|unprotect', { text: stored.value.refreshToken })).reply, tokens.refresh_token);
     } finally {
       await again.stop();
     }
@@ -165,7 +165,7 @@ describe('HTTP and store facilities against the account-service stand-in', () =>
   test('without the test authority the stand-in is not trusted', async () => {
     const untrusting = startInvoke({ HALVICOR_TEST_CA_FILE: '', XDG_DATA_HOME: dataHome, TMPDIR: dataHome });
     try {
-      const answer = await untrusting.plugin('http|fetch', { rid: 1, url: `${standIn.baseUrls[0]}/init`, headers: programHeaders });
+      const answer = await untrusting.facility('http|fetch', { rid: 1, url: `${standIn.baseUrls[0]}/init`, headers: programHeaders });
       assert.match(answer.error, /failed: .*(certificate|SSL)/i);
     } finally {
       await untrusting.stop();

@@ -24,7 +24,7 @@ describe('the depth limit of the page calls', () => {
     const cases = [
       ['command', 'log_line', `{"message":${arrays(50000)}}`, 'invalid args for command `log_line`: nested deeper than 128 levels'],
       [
-        'plugin',
+        'facility',
         'store|set',
         `{"path":"deep.json","key":"k","value":${arrays(50000)}}`,
         'invalid args for command `store|set`: nested deeper than 128 levels',

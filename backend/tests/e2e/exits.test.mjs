@@ -46,7 +46,7 @@ const alive = (pid) => {
 };
 
 async function visible(program) {
-  const reply = await program.call('plugin', 'window|is_visible');
+  const reply = await program.call('facility', 'window|is_visible');
   assert.equal(reply.ok, true);
   return reply.payload;
 }
@@ -148,7 +148,7 @@ describe('routes, tray and exits of the program', () => {
   test('the tray shows the window on a left click and opens its menu on a right click', async () => {
     await start();
     await command(program, 'set_minimize_to_tray', { enabled: true });
-    await program.call('plugin', 'window|close');
+    await program.call('facility', 'window|close');
     await until(async () => !(await visible(program)), 'the window hides');
 
     const menu = await openTrayMenu(display.name);
@@ -157,13 +157,13 @@ describe('routes, tray and exits of the program', () => {
     chooseItem(display.name, menu, 0);
     await until(() => visible(program), 'Show brings the window back');
 
-    await program.call('plugin', 'window|close');
+    await program.call('facility', 'window|close');
     await until(async () => !(await visible(program)), 'the window hides again');
     click(display.name, await trayIcon(display.name), 1);
     await until(() => visible(program), 'a left click brings the window back');
 
     assert.equal(await command(program, 'set_tray_labels', { labels: { show: 'نمایش', quit: 'خروج' } }), null);
-    await program.call('plugin', 'window|close');
+    await program.call('facility', 'window|close');
     await until(async () => !(await visible(program)), 'the window hides once more');
     await chooseTrayItem(display.name, 0);
     await until(() => visible(program), 'the translated Show still shows the window');
@@ -176,14 +176,14 @@ describe('routes, tray and exits of the program', () => {
     await command(program, 'connect', { configText: wireGuardText });
     await program.listen();
 
-    await program.call('plugin', 'window|close');
+    await program.call('facility', 'window|close');
     await until(async () => (await program.events()).length === 1, 'the page is asked');
     assert.deepEqual(await program.events(), [{ name: 'confirm-quit', payload: null }]);
     assert.equal(await visible(program), true);
 
     // Tray Quit with the window hidden brings it back and asks again.
     await command(program, 'set_minimize_to_tray', { enabled: true });
-    await program.call('plugin', 'window|close');
+    await program.call('facility', 'window|close');
     await until(async () => !(await visible(program)), 'the window hides');
     await chooseTrayItem(display.name, 1);
     await until(async () => (await program.events()).length === 2, 'the page is asked again');
@@ -216,7 +216,7 @@ describe('routes, tray and exits of the program', () => {
     await start();
     await command(program, 'xray_start', proxyMode);
     const [core] = childrenNamed(program.pid, 'xray');
-    program.call('plugin', 'process|exit', { code: 3 }).catch(() => {});
+    program.call('facility', 'process|exit', { code: 3 }).catch(() => {});
     assert.equal(await program.exited, 3);
     assert.equal(alive(core), false);
     assert.deepEqual(settingsOf(program), usersOwn);
@@ -224,7 +224,7 @@ describe('routes, tray and exits of the program', () => {
 
   test('a second start shows the hidden window', async () => {
     await start();
-    await program.call('plugin', 'window|close');
+    await program.call('facility', 'window|close');
     await until(async () => !(await visible(program)), 'the window hides');
     const second = spawnSync(programPath, [], {
       env: programEnv(display.name, program.tempDir),

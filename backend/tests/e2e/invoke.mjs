@@ -28,7 +28,7 @@ export function startInvoke(env, program = join(binDir, 'halvicor-invoke')) {
 
   return {
     /** One facility call; resolves {reply} or {error}. */
-    plugin: (name, args) => send({ plugin: name, args }),
+    facility: (name, args) => send({ facility: name, args }),
     /** One command call; resolves {reply} or {error}. */
     command: (cmd, args = {}) => send({ cmd, args }),
     stderr: () => stderr,

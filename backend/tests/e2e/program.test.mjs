@@ -61,11 +61,11 @@ describe('the program under a display', () => {
       ['shell|execute', {}, /not allowed by the permission table/],
     ];
     for (const [name, args, expected] of cases) {
-      const result = await program.call('plugin', name, args);
+      const result = await program.call('facility', name, args);
       assert.equal(result.ok, false, name);
       assert.match(result.payload, expected, name);
     }
-    const size = await program.call('plugin', 'window|inner_size');
+    const size = await program.call('facility', 'window|inner_size');
     assert.deepEqual(size, { ok: true, payload: { width: 1080, height: 740 } });
   });
 

@@ -25,7 +25,7 @@ class UpdatePackageTest : public ::testing::Test {
   testing::MinisignSigner signer;
   MinisignKey key = read_minisign_key(signer.public_key_config()).value();
   fs::path marker = folder.path() / "installed";
-  plugins::HttpOptions http;
+  facilities::HttpOptions http;
 
   std::optional<std::uint64_t> announced{0};
   std::vector<std::uint64_t> pieces;

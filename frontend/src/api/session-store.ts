@@ -8,7 +8,7 @@ let opened: Promise<unknown> | undefined;
 
 function open(): Promise<unknown> {
   opened ??= getShell()
-    .plugin('store', 'load', { path })
+    .facility('store', 'load', { path })
     .catch((error: unknown) => {
       opened = undefined;
       throw error;
@@ -18,18 +18,18 @@ function open(): Promise<unknown> {
 
 export async function storedValue(key: string): Promise<unknown> {
   await open();
-  const answer = await getShell().plugin<{ exists: boolean; value: unknown }>('store', 'get', { path, key });
+  const answer = await getShell().facility<{ exists: boolean; value: unknown }>('store', 'get', { path, key });
   return answer.exists ? answer.value : undefined;
 }
 
 export async function storeValue(key: string, value: unknown): Promise<void> {
   await open();
-  await getShell().plugin('store', 'set', { path, key, value });
+  await getShell().facility('store', 'set', { path, key, value });
 }
 
 export async function deleteValue(key: string): Promise<void> {
   await open();
-  await getShell().plugin('store', 'delete', { path, key });
+  await getShell().facility('store', 'delete', { path, key });
 }
 
 // Tokens are kept with the system's per-user data protection. A stored token
@@ -37,12 +37,12 @@ export async function deleteValue(key: string): Promise<void> {
 const protectedMarker = 'protected:v1:';
 
 export function protectToken(token: string): Promise<string> {
-  return getShell().plugin<string>('store', 'protect', { text: token });
+  return getShell().facility<string>('store', 'protect', { text: token });
 }
 
 export function revealToken(stored: string): Promise<string> {
   if (!stored.startsWith(protectedMarker)) return Promise.resolve(stored);
-  return getShell().plugin<string>('store', 'unprotect', { text: stored });
+  return getShell().facility<string>('store', 'unprotect', { text: stored });
 }
 
 /** Forgets that the file was opened (tests start from a new store). */

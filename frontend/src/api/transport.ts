@@ -101,12 +101,12 @@ export function fetchOnce(url: string, request: Outgoing, signal?: AbortSignal):
   const rid = ++nextRid;
   return new Promise<HttpAnswer>((resolve, reject) => {
     const onAbort = () => {
-      shell.plugin('http', 'fetch_cancel', { rid }).catch(() => {});
+      shell.facility('http', 'fetch_cancel', { rid }).catch(() => {});
       reject('request cancelled');
     };
     signal?.addEventListener('abort', onAbort, { once: true });
     shell
-      .plugin<FacilityAnswer>('http', 'fetch', { rid, url, ...request })
+      .facility<FacilityAnswer>('http', 'fetch', { rid, url, ...request })
       .then(
         (answer) => resolve({ status: answer.status, headers: answer.headers, body: bytesFromBase64(answer.body) }),
         reject,

@@ -2,7 +2,7 @@ import { getShell } from '../shell';
 
 // The current window, through the desktop shell. The page has nothing to do
 // when one of these fails, so the callers ignore failures.
-const windowOperation = <T = null>(operation: string) => getShell().plugin<T>('window', operation);
+const windowOperation = <T = null>(operation: string) => getShell().facility<T>('window', operation);
 
 export const windowControls = {
   minimize: () => windowOperation('minimize'),

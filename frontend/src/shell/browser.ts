@@ -9,19 +9,19 @@ import { rejectionText, type ShellAdapter } from './types';
 export type FakeHandler = (args: Record<string, unknown>) => unknown;
 
 const commands = new Map<string, FakeHandler>();
-const plugins = new Map<string, FakeHandler>();
+const facilities = new Map<string, FakeHandler>();
 const listeners = createListeners();
 
 export function setFakeHandler(command: string, handler: FakeHandler): void {
   commands.set(command, handler);
 }
 
-export function setFakePluginHandler(
+export function setFakeFacilityHandler(
   facility: string,
   operation: string,
   handler: FakeHandler,
 ): void {
-  plugins.set(`${facility}|${operation}`, handler);
+  facilities.set(`${facility}|${operation}`, handler);
 }
 
 export function emitFakeEvent(name: string, payload: unknown): void {
@@ -31,7 +31,7 @@ export function emitFakeEvent(name: string, payload: unknown): void {
 /** Forgets every handler and listener, and empties the in-memory stores. */
 export function resetFakeBackEnd(): void {
   commands.clear();
-  plugins.clear();
+  facilities.clear();
   listeners.clear();
   resetBrowserFacilities();
 }
@@ -52,10 +52,10 @@ async function run<T>(
 
 export const browserShell: ShellAdapter = {
   invoke: (command, args) => run(commands.get(command), `unknown command ${command}`, args),
-  plugin: (facility, operation, args) => {
+  facility: (facility, operation, args) => {
     const name = `${facility}|${operation}`;
     // A scripted handler wins over the browser's own HTTP and store.
-    const handler = plugins.get(name) ?? browserFacility(name);
+    const handler = facilities.get(name) ?? browserFacility(name);
     return run(handler, `not available in the browser: ${name}`, args);
   },
   listen: (event, handler) =>

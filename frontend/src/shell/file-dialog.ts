@@ -13,10 +13,10 @@ function pathOrNull(answer: unknown): string | null {
 
 /** The system's dialog for one existing file; null when cancelled. */
 export async function pickFile(filters: FileFilter[], title?: string): Promise<string | null> {
-  return pathOrNull(await getShell().plugin('dialog', 'open', { directory: false, multiple: false, filters, title }));
+  return pathOrNull(await getShell().facility('dialog', 'open', { directory: false, multiple: false, filters, title }));
 }
 
 /** The system's dialog for one folder; null when cancelled. */
 export async function pickFolder(title?: string): Promise<string | null> {
-  return pathOrNull(await getShell().plugin('dialog', 'open', { directory: true, multiple: false, title }));
+  return pathOrNull(await getShell().facility('dialog', 'open', { directory: true, multiple: false, title }));
 }

@@ -77,7 +77,7 @@ export function createNativeShell(
   }
 
   function call<T>(
-    kind: 'command' | 'plugin',
+    kind: 'command' | 'facility',
     name: string,
     args: Record<string, unknown> | undefined,
   ): Promise<T> {
@@ -99,7 +99,7 @@ export function createNativeShell(
 
   return {
     invoke: (command, args) => call('command', command, args),
-    plugin: (facility, operation, args) => call('plugin', `${facility}|${operation}`, args),
+    facility: (facility, operation, args) => call('facility', `${facility}|${operation}`, args),
     listen: (event, handler) =>
       Promise.resolve(listeners.add(event, handler as (payload: unknown) => void)),
   };

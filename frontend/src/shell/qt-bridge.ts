@@ -7,8 +7,8 @@ export interface QtSignal<Args extends unknown[]> {
 
 /** The object the back end registers on the channel as "halvicor". */
 export interface HalvicorBridge {
-  /** kind "command": name is the command; kind "plugin": name is "facility|operation". */
-  call(id: string, kind: 'command' | 'plugin', name: string, argsJson: string): void;
+  /** kind "command": name is the command; kind "facility": name is "facility|operation". */
+  call(id: string, kind: 'command' | 'facility', name: string, argsJson: string): void;
   /** ok: payloadJson is the reply; not ok: payloadJson is a JSON string with the rejection text. */
   reply: QtSignal<[id: string, ok: boolean, payloadJson: string]>;
   event: QtSignal<[name: string, payloadJson: string]>;

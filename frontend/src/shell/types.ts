@@ -5,7 +5,7 @@ export interface ShellAdapter {
   /** Subscribes to a back-end event; resolves to the unsubscribe function. */
   listen<T>(event: string, handler: (payload: T) => void): Promise<() => void>;
   /** Runs an operation of a desktop facility (window, dialog, store, ...). */
-  plugin<T>(facility: string, operation: string, args?: Record<string, unknown>): Promise<T>;
+  facility<T>(facility: string, operation: string, args?: Record<string, unknown>): Promise<T>;
 }
 
 /** Rejections cross the bridge as text; anything else thrown is reduced to its message. */

@@ -83,17 +83,17 @@ async function withChannel(
     if (event) onEvent(event);
   });
   try {
-    await shell.plugin('updater', operation, { rid: update.rid, channel });
+    await shell.facility('updater', operation, { rid: update.rid, channel });
   } finally {
     stop();
   }
 }
 
 export const updater = {
-  check: async (): Promise<UpdateRecord | null> => readUpdateRecord(await getShell().plugin('updater', 'check', {})),
+  check: async (): Promise<UpdateRecord | null> => readUpdateRecord(await getShell().facility('updater', 'check', {})),
   download: (update: UpdateRecord, onEvent: (event: DownloadEvent) => void) => withChannel('download', update, onEvent),
   install: async (update: UpdateRecord): Promise<void> => {
-    await getShell().plugin('updater', 'install', { rid: update.rid });
+    await getShell().facility('updater', 'install', { rid: update.rid });
   },
   downloadAndInstall: (update: UpdateRecord, onEvent: (event: DownloadEvent) => void) =>
     withChannel('download_and_install', update, onEvent),
@@ -101,5 +101,5 @@ export const updater = {
 
 /** Restarts the program through the process facility; the back end's exit clean-up runs first. */
 export async function restartProgram(): Promise<void> {
-  await getShell().plugin('process', 'restart', {});
+  await getShell().facility('process', 'restart', {});
 }

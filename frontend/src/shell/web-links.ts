@@ -32,6 +32,6 @@ export function secureImageSource(address: unknown): string | null {
 /** Opens an address in the system's browser; a failure is ignored. */
 export function openExternal(url: string): void {
   getShell()
-    .plugin('opener', 'open_url', { url })
+    .facility('opener', 'open_url', { url })
     .catch(() => {});
 }

@@ -3,7 +3,7 @@
 // from the page, before the screens that use it exist.
 import * as api from '../api';
 import { setStandInBases } from '../api/base-urls';
-import { emitFakeEvent, setFakeHandler, setFakePluginHandler, type FakeHandler } from '../shell/browser';
+import { emitFakeEvent, setFakeHandler, setFakeFacilityHandler, type FakeHandler } from '../shell/browser';
 
 export interface TestHooks {
   api: typeof api;
@@ -27,7 +27,7 @@ export function installTestHooks(): void {
   for (const [name, handler] of Object.entries(window.__halvicorFakeBackEnd ?? {})) {
     const [facility, operation] = name.split('|');
     if (operation === undefined) setFakeHandler(name, handler);
-    else setFakePluginHandler(facility, operation, handler);
+    else setFakeFacilityHandler(facility, operation, handler);
   }
   window.__halvicorTest = { api, setStandInBases, backEnd: { setFakeHandler, emitFakeEvent } };
 }

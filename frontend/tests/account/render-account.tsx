@@ -2,7 +2,7 @@ import { useState, type ComponentType, type ReactElement } from 'react';
 import { AuthProvider } from '../../src/auth';
 import type { Service } from '../../src/routes';
 import type { RouteSelection } from '../../src/settings';
-import { setFakePluginHandler } from '../../src/shell/browser';
+import { setFakeFacilityHandler } from '../../src/shell/browser';
 import { ok, type Reply, type SeenRequest } from '../api/fake-service';
 import { renderServers } from '../servers/render-servers';
 
@@ -38,7 +38,7 @@ export async function renderAccount(ui: ReactElement, world: AccountWorld = {}) 
     route: (request) => world.route?.(request) ?? accountAnswer(world, request),
   });
   const opened: string[] = [];
-  setFakePluginHandler('opener', 'open_url', (args) => {
+  setFakeFacilityHandler('opener', 'open_url', (args) => {
     opened.push(String(args.url));
     return null;
   });

@@ -3,7 +3,7 @@ import { vi } from 'vitest';
 // what the client logged and reported.
 import { resetAccountClient } from '../../src/api/reset';
 import { sessionFromTokenAnswer, storeSession } from '../../src/api/session';
-import { setFakeHandler, setFakePluginHandler } from '../../src/shell/browser';
+import { setFakeHandler, setFakeFacilityHandler } from '../../src/shell/browser';
 
 export const bases = [
   'https://m1.pelvane.example/api/v2/app',
@@ -60,12 +60,12 @@ export function startFakeService(route: Route): FakeService {
     service.logLines.push(String(args.message));
     return null;
   });
-  setFakePluginHandler('http', 'fetch_cancel', (args) => {
+  setFakeFacilityHandler('http', 'fetch_cancel', (args) => {
     service.cancelled.push(String(args.rid));
     hanging.get(String(args.rid))?.('request cancelled');
     return true;
   });
-  setFakePluginHandler('http', 'fetch', async (args) => {
+  setFakeFacilityHandler('http', 'fetch', async (args) => {
     const url = String(args.url);
     const headers = Object.fromEntries(
       (args.headers as [string, string][]).map(([name, value]) => [name.toLowerCase(), value]),

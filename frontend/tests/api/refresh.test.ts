@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiRequest, lastSignOutReason, onSessionChange, readSession, refreshSession } from '../../src/api';
 import { getShell } from '../../src/shell';
-import { setFakePluginHandler } from '../../src/shell/browser';
+import { setFakeFacilityHandler } from '../../src/shell/browser';
 import { browserFacility } from '../../src/shell/browser-facilities';
 import { failed, ok, signedIn, startFakeService, tokenAnswer, type FakeService, type SeenRequest } from './fake-service';
 
@@ -67,7 +67,7 @@ describe('token refresh', () => {
     let sessionReads = 0;
     let release!: () => void;
     const gate = new Promise<void>((done) => (release = done));
-    setFakePluginHandler('store', 'get', async (args) => {
+    setFakeFacilityHandler('store', 'get', async (args) => {
       const answer = browserFacility('store|get')!(args);
       if (args.key === 'session' && ++sessionReads === 2) await gate;
       return answer;
@@ -140,14 +140,14 @@ describe('token refresh', () => {
 
   it('reads a stored session with plain tokens and stores the renewed one protected', async () => {
     const service = rotatingService();
-    await getShell().plugin('store', 'set', {
+    await getShell().facility('store', 'set', {
       path: 'session.json',
       key: 'session',
       value: { accessToken: 'access-1', refreshToken: 'refresh-1', expiresAt: Date.now() + 30_000, user: null },
     });
     await apiRequest('/profile');
     expect(service.to('/auth/refresh')[0].body).toEqual({ refresh_token: 'refresh-1' });
-    const stored = await getShell().plugin<{ value: Record<string, string> }>('store', 'get', {
+    const stored = await getShell().facility<{ value: Record<string, string> }>('store', 'get', {
       path: 'session.json',
       key: 'session',
     });

@@ -9,14 +9,14 @@ import {
   storeSession,
 } from '../../src/api';
 import { getShell } from '../../src/shell';
-import { setFakePluginHandler } from '../../src/shell/browser';
+import { setFakeFacilityHandler } from '../../src/shell/browser';
 import { browserFacility } from '../../src/shell/browser-facilities';
 import { startFakeService } from './fake-service';
 
 vi.mock('../../src/telemetry', () => ({ reportAppError: () => {} }));
 
 const stored = async (key: string) =>
-  (await getShell().plugin<{ value: unknown }>('store', 'get', { path: 'session.json', key })).value;
+  (await getShell().facility<{ value: unknown }>('store', 'get', { path: 'session.json', key })).value;
 
 beforeEach(() => startFakeService(() => 'unreachable'));
 
@@ -48,14 +48,14 @@ describe('the session in session.json', () => {
   });
 
   it('reads a record without both tokens, or one this user cannot open, as no session', async () => {
-    await getShell().plugin('store', 'set', { path: 'session.json', key: 'session', value: { accessToken: 'a' } });
+    await getShell().facility('store', 'set', { path: 'session.json', key: 'session', value: { accessToken: 'a' } });
     await expect(readSession()).resolves.toBeNull();
-    await getShell().plugin('store', 'set', {
+    await getShell().facility('store', 'set', {
       path: 'session.json',
       key: 'session',
       value: { accessToken: 'protected:v1:%%%', refreshToken: 'r', expiresAt: 1 },
     });
-    setFakePluginHandler('store', 'unprotect', () => {
+    setFakeFacilityHandler('store', 'unprotect', () => {
       throw 'the protected text does not open with this key';
     });
     await expect(readSession()).resolves.toBeNull();
@@ -89,7 +89,7 @@ describe('the session in session.json', () => {
 describe('ensureDeviceId', () => {
   it('makes one id when two first requests race, and stores it once', async () => {
     const sets: unknown[] = [];
-    setFakePluginHandler('store', 'set', async (args) => {
+    setFakeFacilityHandler('store', 'set', async (args) => {
       sets.push(args.value);
       await new Promise((done) => setTimeout(done, 5));
       return browserFacility('store|set')!(args);
@@ -101,16 +101,16 @@ describe('ensureDeviceId', () => {
   });
 
   it('takes the stored id after a restart', async () => {
-    await getShell().plugin('store', 'set', { path: 'session.json', key: 'deviceId', value: 'stored-id' });
+    await getShell().facility('store', 'set', { path: 'session.json', key: 'deviceId', value: 'stored-id' });
     await expect(ensureDeviceId()).resolves.toBe('stored-id');
   });
 
   it('tries again after a store failure', async () => {
-    setFakePluginHandler('store', 'load', () => {
+    setFakeFacilityHandler('store', 'load', () => {
       throw 'the store folder cannot be made';
     });
     await expect(ensureDeviceId()).rejects.toBe('the store folder cannot be made');
-    setFakePluginHandler('store', 'load', () => null);
+    setFakeFacilityHandler('store', 'load', () => null);
     await expect(ensureDeviceId()).resolves.toMatch(/-4/);
   });
 });

@@ -4,7 +4,7 @@ import { ApiError, createQueryClient, readSession } from '../../src/api';
 import { refreshSession } from '../../src/api/refresh';
 import { useAuth, type Auth } from '../../src/auth';
 import { challengeFrom } from '../../src/auth/challenge';
-import { setFakePluginHandler } from '../../src/shell/browser';
+import { setFakeFacilityHandler } from '../../src/shell/browser';
 import { failed, ok, signedIn, tokenAnswer } from '../api/fake-service';
 import { authWrapper, challengeAnswer, demoMobile, goodCode, startAuthService } from './auth-fixture';
 
@@ -43,7 +43,7 @@ describe('the sign-in phase', () => {
 
   it('counts a store that cannot be read as signed out', async () => {
     startAuthService();
-    setFakePluginHandler('store', 'load', () => {
+    setFakeFacilityHandler('store', 'load', () => {
       throw 'the store file is damaged';
     });
     const { result } = await mounted();
@@ -54,7 +54,7 @@ describe('the sign-in phase', () => {
     startAuthService();
     let finishRead: (answer: unknown) => void = () => {};
     let reads = 0;
-    setFakePluginHandler('store', 'get', (args) => {
+    setFakeFacilityHandler('store', 'get', (args) => {
       reads += 1;
       if (reads === 1 && args.key === 'session') return new Promise((done) => (finishRead = done));
       return { exists: false, value: null };

@@ -7,7 +7,7 @@ import { I18nProvider } from '../../src/i18n';
 import { NavigationProvider } from '../../src/navigation';
 import type { Connection, Service } from '../../src/routes';
 import { SettingsProvider, type RouteSelection, type Settings } from '../../src/settings';
-import { setFakeHandler, setFakePluginHandler } from '../../src/shell/browser';
+import { setFakeHandler, setFakeFacilityHandler } from '../../src/shell/browser';
 import { startFakeEngines, type EngineCommand, type Script } from '../connection/harness';
 
 // The home screen inside the page's providers, with the account-service
@@ -41,7 +41,7 @@ export function renderHome(options: HomeOptions = {}) {
   for (const [command, script] of Object.entries(options.engines ?? {})) engines.script(command as EngineCommand, script);
   setFakeHandler('sdk_status', () => (sdk === 'never' ? new Promise(() => {}) : sdk));
   const opened: string[] = [];
-  setFakePluginHandler('opener', 'open_url', (args) => {
+  setFakeFacilityHandler('opener', 'open_url', (args) => {
     opened.push(String(args.url));
     return null;
   });

@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, within } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { AnnouncementsBar } from '../../src/layout/AnnouncementsBar';
-import { setFakePluginHandler } from '../../src/shell/browser';
+import { setFakeFacilityHandler } from '../../src/shell/browser';
 import { renderPage } from './render-page';
 
 const initWith = (announcements: unknown[], support: unknown = { site_url: 'https://help.example/base/' }) => ({
@@ -70,7 +70,7 @@ describe('AnnouncementsBar', () => {
     ['no link', {}, initWith([]).support, null],
   ])('opens %s through the opener', (_, fields, support, opened) => {
     const calls: unknown[] = [];
-    setFakePluginHandler('opener', 'open_url', (args) => void calls.push(args.url));
+    setFakeFacilityHandler('opener', 'open_url', (args) => void calls.push(args.url));
     renderPage(<AnnouncementsBar />, { init: initWith([{ id: 1, title: 'x', ...fields }], support) });
     const open = within(rows()[0]).queryByRole('button', { name: 'Open' });
     if (opened === null) {

@@ -1,7 +1,7 @@
 import { fireEvent, screen } from '@testing-library/react';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { ServiceNoticeBanner } from '../../src/layout/ServiceNoticeBanner';
-import { setFakePluginHandler } from '../../src/shell/browser';
+import { setFakeFacilityHandler } from '../../src/shell/browser';
 import { renderPage } from './render-page';
 
 const updateText = 'This version of Pelvane is no longer supported. Update to keep connecting.';
@@ -36,7 +36,7 @@ describe('ServiceNoticeBanner', () => {
     ],
   ])('%s', (_, init, text, download) => {
     const opened: unknown[] = [];
-    setFakePluginHandler('opener', 'open_url', (args) => void opened.push(args.url));
+    setFakeFacilityHandler('opener', 'open_url', (args) => void opened.push(args.url));
     renderPage(<ServiceNoticeBanner />, { init });
     const notice = screen.queryByTestId('service-notice');
     expect(notice?.textContent?.replace('Get the update', '') ?? null).toBe(text);

@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { TitleBar } from '../../src/layout/TitleBar';
-import { setFakePluginHandler } from '../../src/shell/browser';
+import { setFakeFacilityHandler } from '../../src/shell/browser';
 import { renderPage } from './render-page';
 
 let calls: string[];
@@ -12,9 +12,9 @@ beforeEach(() => {
   calls = [];
   maximized = false;
   for (const op of ['minimize', 'toggle_maximize', 'close', 'start_dragging']) {
-    setFakePluginHandler('window', op, () => void calls.push(op));
+    setFakeFacilityHandler('window', op, () => void calls.push(op));
   }
-  setFakePluginHandler('window', 'is_maximized', () => {
+  setFakeFacilityHandler('window', 'is_maximized', () => {
     calls.push('is_maximized');
     return maximized;
   });
@@ -87,10 +87,10 @@ describe('TitleBar', () => {
   });
 
   it('keeps working when the shell refuses the window calls', async () => {
-    setFakePluginHandler('window', 'is_maximized', () => {
+    setFakeFacilityHandler('window', 'is_maximized', () => {
       throw 'refused';
     });
-    setFakePluginHandler('window', 'minimize', () => {
+    setFakeFacilityHandler('window', 'minimize', () => {
       throw 'refused';
     });
     renderPage(<TitleBar />);

@@ -9,7 +9,7 @@ import { SettingsProvider } from '../../src/settings';
 import type { Settings } from '../../src/settings';
 import { UpdateProvider } from '../../src/update';
 import { SettingsScreen } from '../../src/settings-screen';
-import { setFakeHandler, setFakePluginHandler, type FakeHandler } from '../../src/shell/browser';
+import { setFakeHandler, setFakeFacilityHandler, type FakeHandler } from '../../src/shell/browser';
 import { startFakeUpdater } from '../update/update-fixture';
 
 export { deferred } from '../connection/harness';
@@ -48,7 +48,7 @@ export function renderSettings({ settings = {}, locale = 'en', backEnd = {}, che
     };
     const [facility, operation] = name.split('|');
     if (operation === undefined) setFakeHandler(name, recorded);
-    else setFakePluginHandler(facility, operation, recorded);
+    else setFakeFacilityHandler(facility, operation, recorded);
   }
   const client = createQueryClient();
   client.setQueryData(['init'], {});

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { browserShell as shell } from '../../src/shell/browser';
 
 const store = (operation: string, args: Record<string, unknown> = {}) =>
-  shell.plugin('store', operation, { path: 'session.json', ...args });
+  shell.facility('store', operation, { path: 'session.json', ...args });
 
 describe('the browser store', () => {
   it('keeps values per file, with the native answers', async () => {
@@ -14,17 +14,17 @@ describe('the browser store', () => {
     await expect(store('get', { key: 'b' })).resolves.toEqual({ exists: true, value: null });
     await expect(store('keys')).resolves.toEqual(['a', 'b']);
     await expect(store('length')).resolves.toBe(2);
-    await expect(shell.plugin('store', 'length', { path: 'other.json' })).resolves.toBe(0);
+    await expect(shell.facility('store', 'length', { path: 'other.json' })).resolves.toBe(0);
     await expect(store('delete', { key: 'a' })).resolves.toBe(true);
     await expect(store('delete', { key: 'a' })).resolves.toBe(false);
     await expect(store('entries')).resolves.toEqual([['b', null]]);
   });
 
   it('marks protected text and opens only marked text', async () => {
-    const sealed = await shell.plugin<string>('store', 'protect', { text: 'tøken' });
+    const sealed = await shell.facility<string>('store', 'protect', { text: 'tøken' });
     expect(sealed).toMatch(/^protected:v1:/);
-    await expect(shell.plugin('store', 'unprotect', { text: sealed })).resolves.toBe('tøken');
-    await expect(shell.plugin('store', 'unprotect', { text: 'plain' })).rejects.toBe('the text is not protected');
+    await expect(shell.facility('store', 'unprotect', { text: sealed })).resolves.toBe('tøken');
+    await expect(shell.facility('store', 'unprotect', { text: 'plain' })).rejects.toBe('the text is not protected');
   });
 });
 
@@ -34,7 +34,7 @@ describe('the browser HTTP facility', () => {
   it('answers with status, headers and the body in Base64', async () => {
     const fetch = vi.fn(async () => new Response('{"a":1}', { status: 201, headers: { 'X-Request-Id': 'r1' } }));
     vi.stubGlobal('fetch', fetch);
-    const answer = await shell.plugin('http', 'fetch', {
+    const answer = await shell.facility('http', 'fetch', {
       rid: 1,
       method: 'POST',
       url: 'https://h.example/x',
@@ -53,7 +53,7 @@ describe('the browser HTTP facility', () => {
     vi.stubGlobal('fetch', async () => {
       throw new TypeError('connection refused');
     });
-    await expect(shell.plugin('http', 'fetch', { rid: 2, url, headers: [] })).rejects.toBe(text);
+    await expect(shell.facility('http', 'fetch', { rid: 2, url, headers: [] })).rejects.toBe(text);
   });
 
   it('cancels a running request by its id', async () => {
@@ -62,9 +62,9 @@ describe('the browser HTTP facility', () => {
       (_: string, init: RequestInit) =>
         new Promise((_, reject) => init.signal!.addEventListener('abort', () => reject(new Error('aborted')))),
     );
-    const pending = shell.plugin('http', 'fetch', { rid: 3, url: 'https://h.example/', headers: [] });
-    await expect(shell.plugin('http', 'fetch_cancel', { rid: 3 })).resolves.toBe(true);
+    const pending = shell.facility('http', 'fetch', { rid: 3, url: 'https://h.example/', headers: [] });
+    await expect(shell.facility('http', 'fetch_cancel', { rid: 3 })).resolves.toBe(true);
     await expect(pending).rejects.toBe('request cancelled');
-    await expect(shell.plugin('http', 'fetch_cancel', { rid: 3 })).resolves.toBe(false);
+    await expect(shell.facility('http', 'fetch_cancel', { rid: 3 })).resolves.toBe(false);
   });
 });

@@ -3,7 +3,7 @@ import {
   browserShell as shell,
   emitFakeEvent,
   setFakeHandler,
-  setFakePluginHandler,
+  setFakeFacilityHandler,
 } from '../../src/shell/browser';
 
 describe('browser shell adapter', () => {
@@ -36,17 +36,17 @@ describe('browser shell adapter', () => {
   it.each([
     ['an unknown command', () => shell.invoke('nope'), 'unknown command nope'],
     [
-      'an unscripted plug-in',
-      () => shell.plugin('window', 'minimize'),
+      'an unscripted facility',
+      () => shell.facility('window', 'minimize'),
       'not available in the browser: window|minimize',
     ],
   ])('rejects %s', async (_, call, text) => {
     await expect(call()).rejects.toBe(text);
   });
 
-  it('answers a plug-in call from its fake handler', async () => {
-    setFakePluginHandler('store', 'get', (a) => `value of ${String(a.key)}`);
-    await expect(shell.plugin('store', 'get', { key: 'theme' })).resolves.toBe('value of theme');
+  it('answers a facility call from its fake handler', async () => {
+    setFakeFacilityHandler('store', 'get', (a) => `value of ${String(a.key)}`);
+    await expect(shell.facility('store', 'get', { key: 'theme' })).resolves.toBe('value of theme');
   });
 
   it('delivers fake events to the listeners of that name until they unlisten', async () => {

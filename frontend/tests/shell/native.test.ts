@@ -34,16 +34,16 @@ function fakeQt(objects: (bridge: object) => Record<string, unknown> = (b) => ({
 }
 
 describe('native shell adapter', () => {
-  it('sends commands and plug-in calls with their own ids and routes replies by id', async () => {
+  it('sends commands and facility calls with their own ids and routes replies by id', async () => {
     const qt = fakeQt();
     qt.open();
     const connect = qt.shell.invoke('connect', { configText: '[Interface]' });
-    const minimize = qt.shell.plugin('window', 'minimize');
+    const minimize = qt.shell.facility('window', 'minimize');
     const path = qt.shell.invoke('log_file_path');
 
     expect(qt.calls).toEqual([
       ['1', 'command', 'connect', '{"configText":"[Interface]"}'],
-      ['2', 'plugin', 'window|minimize', '{}'],
+      ['2', 'facility', 'window|minimize', '{}'],
       ['3', 'command', 'log_file_path', '{}'],
     ]);
     qt.reply('3', true, '"/var/log/halvicor.log"');
@@ -80,18 +80,18 @@ describe('native shell adapter', () => {
   it('holds calls made before the channel opens and sends them in order', async () => {
     const qt = fakeQt();
     const early = qt.shell.invoke('sdk_status');
-    const earlyPlugin = qt.shell.plugin('store', 'get', { key: 'k' });
+    const earlyFacility = qt.shell.facility('store', 'get', { key: 'k' });
     expect(qt.calls).toEqual([]);
 
     qt.open();
     expect(qt.calls).toEqual([
       ['1', 'command', 'sdk_status', '{}'],
-      ['2', 'plugin', 'store|get', '{"key":"k"}'],
+      ['2', 'facility', 'store|get', '{"key":"k"}'],
     ]);
     qt.reply('2', true, '"v"');
     qt.reply('1', true, '{"installed":true}');
     await expect(early).resolves.toEqual({ installed: true });
-    await expect(earlyPlugin).resolves.toBe('v');
+    await expect(earlyFacility).resolves.toBe('v');
   });
 
   it('delivers events to the listeners of that name until they unlisten', async () => {
@@ -139,6 +139,6 @@ describe('native shell adapter', () => {
     const early = qt.shell.invoke('sdk_status');
     qt.open();
     await expect(early).rejects.toBe(text);
-    await expect(qt.shell.plugin('window', 'close')).rejects.toBe(text);
+    await expect(qt.shell.facility('window', 'close')).rejects.toBe(text);
   });
 });

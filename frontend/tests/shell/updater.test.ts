@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { emitFakeEvent, setFakePluginHandler } from '../../src/shell/browser';
+import { emitFakeEvent, setFakeFacilityHandler } from '../../src/shell/browser';
 import { readDownloadEvent, readUpdateRecord, updater, type DownloadEvent } from '../../src/shell/updater';
 
 describe('the update record of a check', () => {
@@ -47,7 +47,7 @@ describe('the download events', () => {
 describe('updater', () => {
   it('passes the held update and a channel of its own, and hears only that channel while it runs', async () => {
     const calls: Record<string, unknown>[] = [];
-    setFakePluginHandler('updater', 'download_and_install', (args) => {
+    setFakeFacilityHandler('updater', 'download_and_install', (args) => {
       calls.push(args);
       const channel = String(args.channel);
       emitFakeEvent('updater://download/elsewhere', { event: 'Progress', data: { chunkLength: 99 } });
@@ -68,7 +68,7 @@ describe('updater', () => {
 
   it('stops listening when the operation fails, and rejects with the shell\'s text', async () => {
     let channel = '';
-    setFakePluginHandler('updater', 'download', (args) => {
+    setFakeFacilityHandler('updater', 'download', (args) => {
       channel = String(args.channel);
       throw 'signature does not verify';
     });

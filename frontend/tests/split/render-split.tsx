@@ -6,7 +6,7 @@ import type { ProcessEntry } from '../../src/generated/commands';
 import { I18nProvider } from '../../src/i18n';
 import type { Settings, SplitSettings } from '../../src/settings';
 import { SettingsProvider } from '../../src/settings';
-import { setFakeHandler, setFakePluginHandler } from '../../src/shell/browser';
+import { setFakeHandler, setFakeFacilityHandler } from '../../src/shell/browser';
 import { SplitTunnelScreen } from '../../src/split';
 import { startFakeService } from '../api/fake-service';
 import { startFakeEngines, type EngineCommand, type Script } from '../connection/harness';
@@ -35,7 +35,7 @@ export function renderSplit(world: SplitWorld = {}) {
   let processCalls = 0;
   setFakeHandler('list_processes', () => world.processes?.(++processCalls) ?? []);
   const dialogCalls: Record<string, unknown>[] = [];
-  setFakePluginHandler('dialog', 'open', (args) => {
+  setFakeFacilityHandler('dialog', 'open', (args) => {
     dialogCalls.push(args);
     return world.dialog?.(args) ?? null;
   });

@@ -1,6 +1,6 @@
 import { act, renderHook, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { setFakePluginHandler } from '../../src/shell/browser';
+import { setFakeFacilityHandler } from '../../src/shell/browser';
 import { reportAppError } from '../../src/telemetry';
 import { useUpdate } from '../../src/update';
 import { offered, startFakeUpdater, UpdateWrapper, type FakeUpdater } from './update-fixture';
@@ -107,7 +107,7 @@ describe('UpdateProvider', () => {
 
   it('reports a restart that fails', async () => {
     const { result } = await offeredUpdate();
-    setFakePluginHandler('process', 'restart', () => Promise.reject('not permitted: process|restart'));
+    setFakeFacilityHandler('process', 'restart', () => Promise.reject('not permitted: process|restart'));
     const install = (await startInstall(result.current)).done;
     await act(async () => {
       updater.download!.finish();

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { I18nProvider } from '../../src/i18n';
-import { emitFakeEvent, setFakePluginHandler } from '../../src/shell/browser';
+import { emitFakeEvent, setFakeFacilityHandler } from '../../src/shell/browser';
 import { UpdateProvider } from '../../src/update';
 import { deferred } from '../connection/harness';
 
@@ -27,8 +27,8 @@ export function startFakeUpdater(): FakeUpdater {
     download: null,
     emit: (event) => emitFakeEvent(fake.download!.channel, event),
   };
-  setFakePluginHandler('updater', 'check', () => (fake.checks++, fake.answer()));
-  setFakePluginHandler('updater', 'download_and_install', (args) => {
+  setFakeFacilityHandler('updater', 'check', () => (fake.checks++, fake.answer()));
+  setFakeFacilityHandler('updater', 'download_and_install', (args) => {
     const running = deferred<null>();
     fake.download = {
       channel: String(args.channel),
@@ -37,7 +37,7 @@ export function startFakeUpdater(): FakeUpdater {
     };
     return running.promise;
   });
-  setFakePluginHandler('process', 'restart', () => (fake.restarts++, null));
+  setFakeFacilityHandler('process', 'restart', () => (fake.restarts++, null));
   return fake;
 }
 

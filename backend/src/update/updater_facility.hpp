@@ -5,7 +5,7 @@
 
 #include "app/app_config.hpp"
 #include "app/command_context.hpp"
-#include "plugins/plugin_host.hpp"
+#include "facilities/facility_host.hpp"
 #include "update/update_check.hpp"
 
 namespace halvicor::update {
@@ -34,6 +34,6 @@ UpdaterSettings updater_settings(const AppConfig& config);
 // {event: "Finished"} once it is downloaded and verified. Each operation
 // answers null or fails with a text; one download or install runs at a time.
 // The page restarts the program itself afterwards.
-void register_updater_plugin(plugins::PluginHost& host, CommandContext& ctx, UpdaterSettings settings);
+void register_updater_facility(facilities::FacilityHost& host, CommandContext& ctx, UpdaterSettings settings);
 
 }  // namespace halvicor::update

@@ -1,4 +1,4 @@
-#include "plugins/key_value_store.hpp"
+#include "facilities/key_value_store.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "support/temp_folder.hpp"
 
-namespace halvicor::plugins {
+namespace halvicor::facilities {
 namespace {
 
 using nlohmann::json;
@@ -63,4 +63,4 @@ TEST(StoreNames, OnlyPlainFileNamesInsideTheFolder) {
 }
 
 }  // namespace
-}  // namespace halvicor::plugins
+}  // namespace halvicor::facilities

@@ -7,7 +7,7 @@
 
 #include "base/result.hpp"
 
-namespace halvicor::plugins {
+namespace halvicor::facilities {
 
 // One key-value store file: a JSON object written as indented JSON. Every
 // change is written at once and atomically, so a crash cannot lose it.
@@ -39,4 +39,4 @@ class KeyValueStore {
 // store folder, never a path that leads elsewhere.
 bool is_plain_store_name(std::string_view name);
 
-}  // namespace halvicor::plugins
+}  // namespace halvicor::facilities

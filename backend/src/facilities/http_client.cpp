@@ -1,4 +1,4 @@
-#include "plugins/http_client.hpp"
+#include "facilities/http_client.hpp"
 
 #include <curl/curl.h>
 #include <fmt/format.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace halvicor::plugins {
+namespace halvicor::facilities {
 namespace {
 
 struct CurlDeleter {
@@ -218,4 +218,4 @@ Result<HttpResponse> perform_http(HttpRequest request, const std::atomic<bool>& 
   }
 }
 
-}  // namespace halvicor::plugins
+}  // namespace halvicor::facilities

@@ -1,16 +1,16 @@
-#include "plugins/plugin_host.hpp"
+#include "facilities/facility_host.hpp"
 
 #include "app/command_args.hpp"
 
-namespace halvicor::plugins {
+namespace halvicor::facilities {
 
-void PluginHost::add_sync(const std::string& name, std::function<CommandReply(const nlohmann::json&)> operation) {
+void FacilityHost::add_sync(const std::string& name, std::function<CommandReply(const nlohmann::json&)> operation) {
   add(name, [operation = std::move(operation)](const nlohmann::json& args, const Responder& respond) {
     respond(operation(args));
   });
 }
 
-void PluginHost::call(const std::string& name, const nlohmann::json& args, Responder respond) const {
+void FacilityHost::call(const std::string& name, const nlohmann::json& args, Responder respond) const {
   auto handler = handlers_.find(name);
   if (handler == handlers_.end()) {
     respond(CommandReply::failure("not implemented: " + name));
@@ -27,4 +27,4 @@ std::string text_arg(const nlohmann::json& args, std::string_view key, std::stri
   return read_arg<std::string>(args, key, operation);
 }
 
-}  // namespace halvicor::plugins
+}  // namespace halvicor::facilities

@@ -1,14 +1,14 @@
-#include "plugins/store_plugin.hpp"
+#include "facilities/store_facility.hpp"
 
 #include <map>
 #include <memory>
 
 #include "app/command_args.hpp"
 #include "app/json_depth.hpp"
+#include "facilities/key_value_store.hpp"
 #include "platform/data_protection.hpp"
-#include "plugins/key_value_store.hpp"
 
-namespace halvicor::plugins {
+namespace halvicor::facilities {
 namespace {
 
 using nlohmann::json;
@@ -50,7 +50,7 @@ CommandReply from(const Result<std::string>& result) {
 
 }  // namespace
 
-void register_store_plugin(PluginHost& host, std::filesystem::path folder) {
+void register_store_facility(FacilityHost& host, std::filesystem::path folder) {
   auto stores = std::make_shared<OpenStores>(std::move(folder));
 
   // Each operation names its store; `with_store` opens it and hands it over.
@@ -114,4 +114,4 @@ void register_store_plugin(PluginHost& host, std::filesystem::path folder) {
   });
 }
 
-}  // namespace halvicor::plugins
+}  // namespace halvicor::facilities

@@ -1,4 +1,4 @@
-#include "update/updater_plugin.hpp"
+#include "update/updater_facility.hpp"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -10,8 +10,8 @@
 
 #include "app/blocking_job.hpp"
 #include "app/command_args.hpp"
+#include "facilities/http_facility.hpp"
 #include "platform/package_platform.hpp"
-#include "plugins/http_plugin.hpp"
 #include "update/update_package.hpp"
 
 namespace halvicor::update {
@@ -131,7 +131,7 @@ asio::awaitable<CommandReply> run_steps(CommandContext& ctx, std::shared_ptr<Upd
   co_return json(nullptr);
 }
 
-void add_step(plugins::PluginHost& host, CommandContext& ctx, const std::shared_ptr<UpdaterState>& state,
+void add_step(facilities::FacilityHost& host, CommandContext& ctx, const std::shared_ptr<UpdaterState>& state,
               const std::string& operation, Steps steps) {
   host.add("updater|" + operation, [&ctx, state, operation, steps](const json& args, Responder respond) {
     auto rid = read_arg<std::uint64_t>(args, "rid", "updater|" + operation);
@@ -165,7 +165,7 @@ void add_step(plugins::PluginHost& host, CommandContext& ctx, const std::shared_
 
 UpdaterSettings updater_settings(const AppConfig& config) {
   UpdaterSettings settings{
-      {config.updater_endpoints, std::string(platform::package_platform()), plugins::default_http_options()},
+      {config.updater_endpoints, std::string(platform::package_platform()), facilities::default_http_options()},
       config.updater_pubkey,
       config.version};
 #ifdef HALVICOR_TEST_HOOKS
@@ -177,7 +177,7 @@ UpdaterSettings updater_settings(const AppConfig& config) {
   return settings;
 }
 
-void register_updater_plugin(plugins::PluginHost& host, CommandContext& ctx, UpdaterSettings settings) {
+void register_updater_facility(facilities::FacilityHost& host, CommandContext& ctx, UpdaterSettings settings) {
   auto state = std::make_shared<UpdaterState>();
   state->settings = std::move(settings);
 

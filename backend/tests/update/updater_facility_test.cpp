@@ -1,6 +1,6 @@
 // The updater facility as the page calls it: check, then download and
 // install the held release, with the progress events in between.
-#include "update/updater_plugin.hpp"
+#include "update/updater_facility.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class UpdaterPluginTest : public ::testing::Test {
+class UpdaterFacilityTest : public ::testing::Test {
  protected:
   ::halvicor::testing::TempFolder folder;
   ::halvicor::testing::TestPki pki{folder.path()};
@@ -28,13 +28,13 @@ class UpdaterPluginTest : public ::testing::Test {
   SdkState state;
   Runtime runtime{2, 2};
   CommandContext ctx{app, state, runtime};
-  plugins::PluginHost host;
+  facilities::FacilityHost host;
 
   void SetUp() override {
     UpdaterSettings settings{
         {{server.url("/files/app/latest.json")}, "linux-x86_64", {}}, signer.public_key_config(), "1.2.6"};
     settings.source.http.extra_ca_file = pki.ca_file.string();
-    register_updater_plugin(host, ctx, settings);
+    register_updater_facility(host, ctx, settings);
   }
 
   void offer(const std::string& version, const std::string& package_path, const std::string& bytes) {
@@ -67,7 +67,7 @@ class UpdaterPluginTest : public ::testing::Test {
   }
 };
 
-TEST_F(UpdaterPluginTest, ACheckedReleaseIsDownloadedVerifiedAndRunWithItsProgressTold) {
+TEST_F(UpdaterFacilityTest, ACheckedReleaseIsDownloadedVerifiedAndRunWithItsProgressTold) {
   auto bytes = package();
   offer("1.2.7", "/package", bytes);
   auto found = call("check");
@@ -96,7 +96,7 @@ TEST_F(UpdaterPluginTest, ACheckedReleaseIsDownloadedVerifiedAndRunWithItsProgre
   EXPECT_EQ(told, bytes.size());
 }
 
-TEST_F(UpdaterPluginTest, WithoutAnAnnouncedLengthStartedCarriesNone) {
+TEST_F(UpdaterFacilityTest, WithoutAnAnnouncedLengthStartedCarriesNone) {
   auto bytes = package();
   offer("1.2.7", "/package", bytes);
   server.serve_unannounced("/package", bytes, 4);
@@ -112,14 +112,14 @@ TEST_F(UpdaterPluginTest, WithoutAnAnnouncedLengthStartedCarriesNone) {
   EXPECT_EQ(again.error(), "the update has not been downloaded");
 }
 
-TEST_F(UpdaterPluginTest, NoNewerReleaseAnswersNull) {
+TEST_F(UpdaterFacilityTest, NoNewerReleaseAnswersNull) {
   offer("1.2.6", "/package", package());
   auto found = call("check");
   ASSERT_TRUE(found.ok()) << found.error();
   EXPECT_TRUE(found.value().is_null());
 }
 
-TEST_F(UpdaterPluginTest, CallsThatNameNoHeldReleaseAreRefused) {
+TEST_F(UpdaterFacilityTest, CallsThatNameNoHeldReleaseAreRefused) {
   struct Case {
     json args;
     std::string error;
@@ -137,7 +137,7 @@ TEST_F(UpdaterPluginTest, CallsThatNameNoHeldReleaseAreRefused) {
   }
 }
 
-TEST_F(UpdaterPluginTest, ATamperedPackageFailsTheCallAndIsNotRun) {
+TEST_F(UpdaterFacilityTest, ATamperedPackageFailsTheCallAndIsNotRun) {
   auto bytes = package();
   offer("1.2.7", "/package", bytes);
   server.serve("/package", bytes + "\necho appended after signing");
@@ -153,7 +153,7 @@ TEST_F(UpdaterPluginTest, ATamperedPackageFailsTheCallAndIsNotRun) {
 
 // Every check and every attempt holds the facility's state; a failed attempt
 // must leave it whole for the next release.
-TEST_F(UpdaterPluginTest, AfterARefusedPackageTheNextCheckedReleaseInstalls) {
+TEST_F(UpdaterFacilityTest, AfterARefusedPackageTheNextCheckedReleaseInstalls) {
   auto bytes = package();
   offer("1.2.7", "/package", bytes);
   server.serve("/package", bytes + "\n# changed after signing");

@@ -1,4 +1,4 @@
-#include "plugins/key_value_store.hpp"
+#include "facilities/key_value_store.hpp"
 
 #include <fstream>
 #include <sstream>
@@ -7,7 +7,7 @@
 #include "log/core_log.hpp"
 #include "platform/atomic_file.hpp"
 
-namespace halvicor::plugins {
+namespace halvicor::facilities {
 
 bool is_plain_store_name(std::string_view name) {
   if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
@@ -64,4 +64,4 @@ Result<Unit> KeyValueStore::clear() {
   return save();
 }
 
-}  // namespace halvicor::plugins
+}  // namespace halvicor::facilities

@@ -11,7 +11,7 @@
 
 #include "base/result.hpp"
 
-namespace halvicor::plugins {
+namespace halvicor::facilities {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
@@ -64,4 +64,4 @@ Result<HttpResponse> perform_http(HttpRequest request, const std::atomic<bool>& 
 // address does not parse.
 std::string url_origin(const std::string& url);
 
-}  // namespace halvicor::plugins
+}  // namespace halvicor::facilities

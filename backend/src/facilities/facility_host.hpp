@@ -7,12 +7,12 @@
 
 #include "app/command_context.hpp"
 
-namespace halvicor::plugins {
+namespace halvicor::facilities {
 
 // The desktop facilities the page calls by "facility|operation". A handler
 // answers through `respond` exactly once, on the main thread; the permission
 // check happens before a call gets here.
-class PluginHost {
+class FacilityHost {
  public:
   using Handler = std::function<void(const nlohmann::json& args, Responder respond)>;
 
@@ -32,4 +32,4 @@ class PluginHost {
 // throws ArgError with "invalid args `{key}` for command `{name}`: ...".
 std::string text_arg(const nlohmann::json& args, std::string_view key, std::string_view operation);
 
-}  // namespace halvicor::plugins
+}  // namespace halvicor::facilities

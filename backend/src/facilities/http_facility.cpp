@@ -1,4 +1,4 @@
-#include "plugins/http_plugin.hpp"
+#include "facilities/http_facility.hpp"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -11,7 +11,7 @@
 #include "app/permissions.hpp"
 #include "base/base64.hpp"
 
-namespace halvicor::plugins {
+namespace halvicor::facilities {
 namespace {
 
 using nlohmann::json;
@@ -104,8 +104,8 @@ HttpOptions default_http_options() {
   return options;
 }
 
-void register_http_plugin(PluginHost& host, CommandContext& ctx, const PermissionTable& permissions,
-                          HttpOptions options) {
+void register_http_facility(FacilityHost& host, CommandContext& ctx, const PermissionTable& permissions,
+                            HttpOptions options) {
   auto in_flight = std::make_shared<InFlight>();
   auto patterns = permissions.scopes.contains("http") ? permissions.scopes.at("http") : std::vector<std::string>{};
   UrlScope in_scope = [patterns](const std::string& url) {
@@ -141,4 +141,4 @@ void register_http_plugin(PluginHost& host, CommandContext& ctx, const Permissio
   });
 }
 
-}  // namespace halvicor::plugins
+}  // namespace halvicor::facilities

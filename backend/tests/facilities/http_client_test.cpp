@@ -1,4 +1,4 @@
-#include "plugins/http_client.hpp"
+#include "facilities/http_client.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include "support/https_server.hpp"
 #include "support/temp_folder.hpp"
 
-namespace halvicor::plugins {
+namespace halvicor::facilities {
 namespace {
 
 // Two HTTPS servers on loopback (two origins: two ports) with the test CA.
@@ -187,4 +187,4 @@ TEST(UrlOrigin, MakesDefaultPortsExplicit) {
 }
 
 }  // namespace
-}  // namespace halvicor::plugins
+}  // namespace halvicor::facilities

@@ -1,4 +1,4 @@
-#include "plugins/store_plugin.hpp"
+#include "facilities/store_facility.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,19 +6,19 @@
 
 #include "support/temp_folder.hpp"
 
-namespace halvicor::plugins {
+namespace halvicor::facilities {
 namespace {
 
 using nlohmann::json;
 
 std::string nested_arrays(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
-class StorePluginTest : public ::testing::Test {
+class StoreFacilityTest : public ::testing::Test {
  protected:
   testing::TempFolder folder;
-  PluginHost host;
+  FacilityHost host;
 
-  void SetUp() override { register_store_plugin(host, folder.path()); }
+  void SetUp() override { register_store_facility(host, folder.path()); }
 
   CommandReply call(const std::string& name, const json& args) {
     std::optional<CommandReply> reply;
@@ -29,7 +29,7 @@ class StorePluginTest : public ::testing::Test {
 
 // The parser builds deep values without recursion; storing one copied and
 // wrote it recursively, so a deep enough value ended the program.
-TEST_F(StorePluginTest, AValueNestedTooDeeplyIsRefusedBeforeAnythingIsWritten) {
+TEST_F(StoreFacilityTest, AValueNestedTooDeeplyIsRefusedBeforeAnythingIsWritten) {
   for (std::size_t levels : {129U, 5'000U, 50'000U}) {
     SCOPED_TRACE(levels);
     auto reply =
@@ -41,7 +41,7 @@ TEST_F(StorePluginTest, AValueNestedTooDeeplyIsRefusedBeforeAnythingIsWritten) {
   }
 }
 
-TEST_F(StorePluginTest, AValueAtTheDepthLimitIsStoredAndReadBack) {
+TEST_F(StoreFacilityTest, AValueAtTheDepthLimitIsStoredAndReadBack) {
   auto deepest = json::parse(nested_arrays(128));
   ASSERT_TRUE(call("store|set", {{"path", "deep.json"}, {"key", "k"}, {"value", deepest}}).ok());
   EXPECT_EQ(json(call("store|get", {{"path", "deep.json"}, {"key", "k"}}).value()),
@@ -50,4 +50,4 @@ TEST_F(StorePluginTest, AValueAtTheDepthLimitIsStoredAndReadBack) {
 }
 
 }  // namespace
-}  // namespace halvicor::plugins
+}  // namespace halvicor::facilities
