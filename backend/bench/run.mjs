@@ -124,13 +124,16 @@ async function scan() {
   log('scan: starting the WireGuard peers');
   const rig = await startScanRig(bin('halvicor-invoke'));
   try {
-    const times = [];
+    const scans = [];
     for (let round = 0; round < rounds; round++) {
       log(`scan: round ${round + 1}`);
-      times.push(await rig.scan());
+      scans.push(await rig.scan());
     }
-    figures.scan = { times, pacing: floor };
-    rows.push({ figure: `${scanRoutes}-route probe scan, live peers`, value: median(times), floor: floor.floor_ms, unit: 'ms', digits: 0, goal: { ratio: 1.02 } });
+    figures.scan = { scans, pacing: floor };
+    const scanMs = median(scans.map((s) => s.ms));
+    const peersMs = median(scans.map((s) => s.peersMs));
+    rows.push({ figure: `${scanRoutes}-route probe scan, live peers`, value: scanMs, floor: floor.floor_ms, unit: 'ms', digits: 0, goal: { ratio: 1.02 } });
+    rows.push({ figure: '  against the pacing and the peers\' own answers (handshake, echo)', value: scanMs, floor: floor.floor_ms + peersMs, unit: 'ms', digits: 0 });
   } finally {
     await rig.stop();
   }
@@ -148,6 +151,7 @@ async function processList() {
     const shown = `${runs.plain[0].processes} processes`;
     rows.push({ figure: `\`list_processes\`, ${shown}, cold icon cache`, value: median(runs.listed.map((r) => r.coldMs)), floor: plain, unit: 'ms', digits: 1, goal: { ratio: 1.5 } });
     rows.push({ figure: `\`list_processes\`, ${shown}, warm icon cache`, value: median(runs.listed.map((r) => r.warmMs)), floor: plain, unit: 'ms', digits: 1 });
+    rows.push({ figure: '  the plain read that also takes the names the list needs (no executable to read)', value: median(runs.plain.map((r) => r.with_names_ms)), floor: plain, unit: 'ms', digits: 1 });
   } finally {
     sleepers.stop();
   }

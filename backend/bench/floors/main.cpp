@@ -4,8 +4,12 @@
 //   probe-pacing TARGETS   the least time a scan of TARGETS reachable routes
 //                          can take: the echo requests' spacing, wave by wave
 //   process-table ROUNDS   a plain read of the process table (every process's
-//                          executable path, nothing else), median of ROUNDS
+//                          executable path, nothing else), median of ROUNDS;
+//                          and the same read that also takes the short name
+//                          of each process without a visible executable, as
+//                          the list needs (kernel threads, mostly)
 #include <dirent.h>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -40,33 +44,46 @@ struct DirCloser {
   void operator()(DIR* dir) const noexcept { ::closedir(dir); }
 };
 
-// The process ids in /proc and, for each, readlink of its executable.
-std::size_t read_process_table() {
+// The process ids in /proc and, for each, readlink of its executable; with
+// `names`, the kernel's short name where there is no executable to read.
+std::size_t read_process_table(bool names) {
   std::unique_ptr<DIR, DirCloser> proc(::opendir("/proc"));
   if (!proc) std::exit(1);
   std::size_t processes = 0;
   std::array<char, 4096> target{};
   while (const dirent* entry = ::readdir(proc.get())) {
     if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-    std::string link = std::string("/proc/") + entry->d_name + "/exe";
-    (void)::readlink(link.c_str(), target.data(), target.size());
+    const std::string folder = std::string("/proc/") + entry->d_name;
+    if (::readlink((folder + "/exe").c_str(), target.data(), target.size()) < 0 && names) {
+      const int file = ::open((folder + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+      if (file >= 0) {
+        (void)::read(file, target.data(), target.size());
+        ::close(file);
+      }
+    }
     ++processes;
   }
   return processes;
 }
 
-int process_table(int rounds) {
+double median_ms_of(int rounds, bool names, std::size_t& processes) {
   std::vector<double> times;
-  std::size_t processes = 0;
   for (int round = 0; round < rounds; ++round) {
     auto start = Clock::now();
-    processes = read_process_table();
+    processes = read_process_table(names);
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   std::sort(times.begin(), times.end());
-  fmt::print(R"({{"processes": {}, "rounds": {}, "median_ms": {:.3f}}})"
+  return times[times.size() / 2];
+}
+
+int process_table(int rounds) {
+  std::size_t processes = 0;
+  const double paths = median_ms_of(rounds, false, processes);
+  const double with_names = median_ms_of(rounds, true, processes);
+  fmt::print(R"({{"processes": {}, "rounds": {}, "median_ms": {:.3f}, "with_names_ms": {:.3f}}})"
              "\n",
-             processes, rounds, times[times.size() / 2]);
+             processes, rounds, paths, with_names);
   return 0;
 }
 

@@ -9,12 +9,18 @@ import { commandReply, startDriver } from './driver.mjs';
 
 export const scanRoutes = 30;
 const peersStarted = 10;
+const settleMs = 500;
 
 const configText = (peer) =>
   `[Interface]\nPrivateKey = ${peer.clientPrivateKey}\nAddress = ${peer.clientAddress}\n\n` +
   `[Peer]\nPublicKey = ${peer.publicKey}\nAllowedIPs = 0.0.0.0/0\nEndpoint = ${peer.host}:${peer.port}\n`;
 
-/** Starts the peers; `scan()` resolves the milliseconds of one scan through the headless driver. */
+/**
+ * Starts the peers; `scan()` resolves { ms, peersMs } of one scan through the
+ * headless driver: the scan's time, and what the peers themselves took to
+ * answer (each probe's handshake and echo round trip; the probes run three
+ * at a time, so a third of their sum lies on the scan's path).
+ */
 export async function startScanRig(invokePath) {
   const { peers, stop } = await startPeers(peersStarted);
   const targets = Array.from({ length: scanRoutes }, (_, i) => ({
@@ -31,6 +37,8 @@ export async function startScanRig(invokePath) {
         TMPDIR: home,
       });
       try {
+        await commandReply(invoke, 'log_file_path'); // the driver is up
+        await new Promise((done) => setTimeout(done, settleMs));
         const start = performance.now();
         const results = await commandReply(invoke, 'probe_routes', { targets, scanId: `bench-${scans++}` });
         const ms = performance.now() - start;
@@ -38,7 +46,8 @@ export async function startScanRig(invokePath) {
         if (results.length !== scanRoutes || incomplete.length) {
           throw new Error(`the scan did not reach every peer: ${JSON.stringify(incomplete.slice(0, 3))}`);
         }
-        return ms;
+        const peersMs = results.reduce((sum, r) => sum + r.handshakeMs + (r.dataMs ?? 0), 0) / 3;
+        return { ms, peersMs };
       } finally {
         await invoke.stop();
         rmSync(home, { recursive: true, force: true });
