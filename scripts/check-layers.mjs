@@ -45,7 +45,7 @@ const page = {
     { name: 'features', folders: [], features: true },
     { name: 'registry', folders: ['registry'] },
     { name: 'frame', folders: ['layout'] },
-    { name: 'top', folders: ['App', 'main', 'testing'] },
+    { name: 'top', folders: ['App', 'main', 'index', 'testing'] },
   ],
 };
 
@@ -139,10 +139,10 @@ function pageEdges() {
   const edges = [];
   for (const path of filesUnder(source, /\.(ts|tsx)$/)) {
     const file = relative(source, path).split(sep).join('/');
-    const topOf = (relativePath) => relativePath.split('/')[0].replace(/\.(d\.)?tsx?$/, '');
+    const topOf = (relativePath) => relativePath.split('/')[0].replace(/\..*$/, '');
     const from = topOf(file);
     for (const line of readFileSync(path, 'utf8').split('\n')) {
-      for (const use of line.matchAll(/(?:from|import\()\s*'(\.{1,2}\/[^']*)'/g)) {
+      for (const use of line.matchAll(/(?:from|import\(|^import)\s*'(\.{1,2}\/[^']*)'/g)) {
         const target = relative(source, resolve(dirname(path), use[1])).split(sep).join('/');
         if (target.startsWith('..')) continue; // outside the page's sources (brand.json)
         edges.push({ file, line: line.trim(), from, to: topOf(target) });
