@@ -10,7 +10,7 @@ WINDOWS_BUILD_DIR ?= $(BUILD_DIR)/windows
 BUILD_TYPE ?= RelWithDebInfo
 NPROC := $(shell nproc)
 
-.PHONY: run test build deps page backend windows test-backend test-page clean format bench
+.PHONY: run test build deps page backend windows test-backend test-page clean format bench check-layers
 
 build: deps page backend
 
@@ -25,7 +25,7 @@ PAGE_INPUTS := $(shell find frontend/src frontend/tests frontend/e2e frontend/sc
   $(wildcard frontend/*.json frontend/*.ts frontend/*.js frontend/*.html) \
   frontend/stand-in/addresses.json frontend/stand-in/index.d.mts \
   $(wildcard frontend/node_modules/.package-lock.json) \
-  config/commands.json
+  config/commands.json config/shared-values.json config/app.json $(wildcard config/codegen/*.mjs)
 # The built page itself: a missing one, or one rewritten by hand (a release
 # build, say), is built again.
 PAGE_STAMP := $(BUILD_DIR)/page.stamp
@@ -54,7 +54,11 @@ windows: deps
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/backend/cmake/mingw-w64-toolchain.cmake
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(NPROC)
 
-test: build windows test-page test-backend
+test: build windows check-layers test-page test-backend
+
+# No include of the back end and no import of the page points up a layer (README, Layout).
+check-layers: deps
+	node scripts/check-layers.mjs
 
 test-page:
 	cd frontend && npm test && npm run e2e
