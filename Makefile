@@ -2,7 +2,9 @@
 # make test  — install what is missing, build, run every test
 # make build — build the page and every program without running tests
 # make windows — cross-build the core and its Windows tests (run by make test under Wine)
-# make bench — measure start-up, memory and command costs against their floors (not a test)
+# make bench — measure start-up, memory and command costs against their floors, and the
+#              link readers on long and hostile links (not a test)
+# make fuzz  — run each fuzz target for FUZZ_SECONDS (libFuzzer); make tsan — the native tests under TSan
 
 SHELL := /bin/bash
 BUILD_DIR ?= build
@@ -11,6 +13,7 @@ BUILD_TYPE ?= RelWithDebInfo
 NPROC := $(shell nproc)
 
 .PHONY: run test build deps page backend windows test-backend test-page clean format bench check-layers
+.PHONY: test-asan tsan fuzz
 
 build: deps page backend
 
@@ -54,7 +57,7 @@ windows: deps
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/backend/cmake/mingw-w64-toolchain.cmake
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(NPROC)
 
-test: build windows check-layers test-page test-backend
+test: build windows check-layers test-page test-backend test-asan
 
 # No include of the back end and no import of the page points up a layer (README, Layout).
 check-layers: deps
@@ -68,6 +71,20 @@ test-backend:
 
 run: build
 	scripts/run-program $(BUILD_DIR)
+
+# The native tests and the fuzz corpora again under sanitizers, each build in
+# a folder of its own (without the Qt shell, which no native test runs).
+test-asan: deps
+	scripts/run-sanitized-tests address,undefined $(BUILD_DIR)/asan
+
+tsan: deps
+	scripts/run-sanitized-tests thread $(BUILD_DIR)/tsan
+
+# Each fuzz target for FUZZ_SECONDS on FUZZ_JOBS processes; findings are kept
+# in $(BUILD_DIR)/fuzz/findings.
+FUZZ_SECONDS ?= 180
+fuzz: deps
+	scripts/run-fuzzers $(BUILD_DIR)/fuzz $(FUZZ_SECONDS)
 
 # Both pages and the programs the benchmark measures, in a tree of their own;
 # then the figures, printed as a table and written to $(BUILD_DIR)/bench.json.
@@ -85,6 +102,7 @@ bench: deps
 	cmake --build $(BENCH_DIR)/programs -j $(NPROC)
 	node --experimental-websocket backend/bench/run.mjs --bin $(BENCH_DIR)/programs/bin --rounds $(BENCH_ROUNDS) \
 	  --test-page $(BENCH_DIR)/page-test --release-page $(BENCH_DIR)/page-release --out $(BUILD_DIR)/bench.json $(BENCH_ARGS)
+	cd frontend && npm run bench:links
 
 format:
 	find backend -name '*.cpp' -o -name '*.hpp' | grep -v '/build' | xargs clang-format -i

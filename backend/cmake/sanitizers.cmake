@@ -12,6 +12,12 @@ option(HALVICOR_FUZZ "Build the fuzz targets for libFuzzer (clang)" OFF)
 if(HALVICOR_SANITIZE)
   add_compile_options(-fsanitize=${HALVICOR_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${HALVICOR_SANITIZE})
+  # The instrumentation misleads g++ 12's flow analysis into warning of
+  # uninitialised values inside the standard library and Asio; the sanitizers
+  # themselves check what that warning guesses at.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 if(HALVICOR_FUZZ)
@@ -23,3 +29,16 @@ if(HALVICOR_FUZZ)
   # <experimental/coroutine>; clang 16 with libstdc++ has the standard ones.
   add_compile_definitions(ASIO_HAS_CO_AWAIT=1)
 endif()
+
+# A stand-in for an outside program whose timing the code under test judges
+# (the core must have ended within the start-up wait to count as failed) is
+# built plainly: under load an instrumented start and exit outlast that wait.
+function(halvicor_without_sanitizers target)
+  foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+    get_target_property(options ${target} ${property})
+    if(options)
+      list(FILTER options EXCLUDE REGEX "^-f(no-)?sanitize")
+      set_target_properties(${target} PROPERTIES ${property} "${options}")
+    endif()
+  endforeach()
+endfunction()

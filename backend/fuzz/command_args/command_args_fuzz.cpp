@@ -1,9 +1,9 @@
 // The command argument readers, given what the bridge hands the dispatcher:
 // any JSON within the depth limit. A reader may refuse only with ArgError.
 #include "app/command_args.hpp"
-#include "program/command_table.gen.hpp"
 #include "app/json_depth.hpp"
 #include "fuzz_input.hpp"
+#include "program/command_table.gen.hpp"
 
 namespace {
 
