@@ -17,6 +17,12 @@ if(HALVICOR_SANITIZE)
   # themselves check what that warning guesses at.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-maybe-uninitialized)
+    # Asio adds a fence around each handler on top of the locks of its queues;
+    # TSan cannot see fences, so g++ warns of every one. The locks, which TSan
+    # sees, are what orders a handler's memory.
+    if(HALVICOR_SANITIZE MATCHES "thread")
+      add_compile_options(-Wno-tsan)
+    endif()
   endif()
 endif()
 

@@ -5,7 +5,6 @@ import { spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { connect, createServer } from 'node:net';
 import { join } from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { childrenNamed, programEnv, programPath, startDisplay, startProgram, until } from './program.mjs';
@@ -152,7 +151,8 @@ describe('routes, tray and exits of the program', () => {
     await until(async () => !(await visible(program)), 'the window hides');
 
     const menu = await openTrayMenu(display.name);
-    await sleep(300);
+    // A call answered on the window's thread comes after the click it already took.
+    await command(program, 'log_file_path');
     assert.equal(await visible(program), false, 'a right click only opens the menu');
     chooseItem(display.name, menu, 0);
     await until(() => visible(program), 'Show brings the window back');
