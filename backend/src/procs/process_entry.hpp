@@ -18,7 +18,8 @@ struct ProcessEntry {
   friend bool operator==(const ProcessEntry&, const ProcessEntry&) = default;
 };
 
-// All four keys, absent values written as null.
-nlohmann::ordered_json to_json(const ProcessEntry& entry);
+// All four keys, absent values written as null. Taken by value: a listing
+// moves its texts into the reply rather than copying hundreds of them.
+nlohmann::ordered_json to_json(ProcessEntry entry);
 
 }  // namespace halvicor::procs

@@ -78,6 +78,12 @@ std::string unicode_lower(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
+    // Most names are plain ASCII: their letters need no search of the table.
+    if (const auto c = static_cast<unsigned char>(text.front()); c < 0x80) {
+      out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+      text.remove_prefix(1);
+      continue;
+    }
     auto decoded = decode_one(text);
     if (!decoded) {
       out += text.front();

@@ -10,7 +10,8 @@ asio::awaitable<CommandReply> list_processes(CommandContext& ctx) {
   auto& listed = job.value();
   if (!listed.ok()) co_return CommandReply::failure(listed.error());
   auto reply = ReplyJson::array();
-  for (const auto& entry : listed.value()) reply.push_back(procs::to_json(entry));
+  reply.get_ref<ReplyJson::array_t&>().reserve(listed.value().size());
+  for (auto& entry : listed.value()) reply.push_back(procs::to_json(std::move(entry)));
   co_return reply;
 }
 

@@ -53,10 +53,17 @@ struct Driver {
     out.line(line);
   }
 
-  // The answer of a pending call.
-  void deliver(const json& id, const halvicor::CommandReply& reply) {
+  // The answer of a pending call. The reply is moved into its line: a listing
+  // of hundreds of processes is not worth copying once more before printing.
+  void deliver(const json& id, halvicor::CommandReply reply) {
     --pending;
-    answer(id, reply.ok() ? Line{{"reply", reply.value()}} : Line{{"error", reply.error()}});
+    Line line = Line::object();
+    if (reply.ok()) {
+      line["reply"] = std::move(reply).value();
+    } else {
+      line["error"] = reply.error();
+    }
+    answer(id, std::move(line));
     finish_if_done();
   }
 
@@ -85,8 +92,8 @@ struct Driver {
     auto name = request["cmd"].get<std::string>();
     json args = take("args", json::object());
     ++pending;
-    bool handled = halvicor::invoke_handler(ctx, name, std::move(args),
-                                            [this, id](halvicor::CommandReply reply) { deliver(id, reply); });
+    bool handled = halvicor::invoke_handler(
+        ctx, name, std::move(args), [this, id](halvicor::CommandReply reply) { deliver(id, std::move(reply)); });
     if (!handled) {
       --pending;
       answer(id, {{"error", "unknown command " + name}});
@@ -107,7 +114,7 @@ struct Driver {
       return;
     }
     ++pending;
-    facilities.call(name, args, [this, id](halvicor::CommandReply reply) { deliver(id, reply); });
+    facilities.call(name, args, [this, id](halvicor::CommandReply reply) { deliver(id, std::move(reply)); });
   }
 };
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -28,8 +29,24 @@ std::optional<std::uint32_t> pid_of(std::string_view entry_name) {
 
 // Every file below is named relative to the open /proc folder, so each
 // process costs the kernel one short lookup per file and no more: the list is
-// taken often and holds hundreds of processes.
-std::optional<std::string> read_link_at(int proc, const std::string& link) {
+// taken often and holds hundreds of processes. The name "<pid>/<file>" is made
+// in place, without a string of its own.
+class ProcFileName {
+ public:
+  ProcFileName(std::uint32_t pid, std::string_view file) {
+    char* end = std::to_chars(text_.data(), text_.data() + kPidDigits, pid).ptr;
+    *end++ = '/';
+    end = std::copy(file.begin(), file.end(), end);
+    *end = '\0';
+  }
+  [[nodiscard]] const char* c_str() const { return text_.data(); }
+
+ private:
+  static constexpr std::size_t kPidDigits = 10;  // the largest 32-bit number
+  std::array<char, kPidDigits + 8> text_{};      // "/", "comm" or "exe" and the end
+};
+
+std::optional<std::string> read_link_at(int proc, const ProcFileName& link) {
   // Not cleared: readlink says how much it wrote, and clearing 4 KiB per process is a cost of its own.
   std::array<char, 4096> target;  // NOLINT(cppcoreguidelines-pro-type-member-init)
   auto length = ::readlinkat(proc, link.c_str(), target.data(), target.size());
@@ -51,8 +68,8 @@ std::optional<std::string> read_link_at(int proc, const std::string& link) {
 
 // The kernel's short name of the process (at most 15 bytes and a line break),
 // for those whose executable we may not see.
-std::string command_name(int proc, const std::string& folder) {
-  const UniqueFd file(::openat(proc, (folder + "/comm").c_str(), O_RDONLY | O_CLOEXEC));
+std::string command_name(int proc, std::uint32_t pid) {
+  const UniqueFd file(::openat(proc, ProcFileName(pid, "comm").c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return {};
   std::array<char, 64> name{};
   const auto length = ::read(file.get(), name.data(), name.size());
@@ -61,14 +78,20 @@ std::string command_name(int proc, const std::string& folder) {
   return std::string(text.substr(0, text.find('\n')));
 }
 
+// Paths are nearly always valid UTF-8 already: they are then kept as read
+// rather than copied once more.
+std::string as_utf8(std::string&& bytes) {
+  if (is_valid_utf8(bytes)) return std::move(bytes);
+  return utf8_lossy(bytes);
+}
+
 SnapshotProcess describe(int proc, std::uint32_t pid) {
-  const std::string folder = std::to_string(pid);
   SnapshotProcess process{pid, {}, std::nullopt};
-  if (auto target = read_link_at(proc, folder + "/exe")) {
-    process.path = utf8_lossy(*target);
+  if (auto target = read_link_at(proc, ProcFileName(pid, "exe"))) {
+    process.path = as_utf8(std::move(*target));
     process.name = process.path->substr(process.path->rfind('/') + 1);
   } else {
-    process.name = utf8_lossy(command_name(proc, folder));
+    process.name = as_utf8(command_name(proc, pid));
   }
   return process;
 }
