@@ -8,6 +8,10 @@
 //                          and the same read that also takes the short name
 //                          of each process without a visible executable, as
 //                          the list needs (kernel threads, mostly)
+//   process-table ROUNDS IDLE_MS
+//                          also the read with names taken after IDLE_MS of
+//                          sleep, as the first listing of a fresh driver is:
+//                          after an idle spell the same read costs more
 #include <dirent.h>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -20,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "probe/echo_test.hpp"
@@ -66,9 +71,10 @@ std::size_t read_process_table(bool names) {
   return processes;
 }
 
-double median_ms_of(int rounds, bool names, std::size_t& processes) {
+double median_ms_of(int rounds, bool names, std::size_t& processes, std::chrono::milliseconds idle = {}) {
   std::vector<double> times;
   for (int round = 0; round < rounds; ++round) {
+    if (idle.count() > 0) std::this_thread::sleep_for(idle);
     auto start = Clock::now();
     processes = read_process_table(names);
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -77,13 +83,23 @@ double median_ms_of(int rounds, bool names, std::size_t& processes) {
   return times[times.size() / 2];
 }
 
-int process_table(int rounds) {
+int process_table(int rounds, long idle_ms) {
   std::size_t processes = 0;
   const double paths = median_ms_of(rounds, false, processes);
   const double with_names = median_ms_of(rounds, true, processes);
-  fmt::print(R"({{"processes": {}, "rounds": {}, "median_ms": {:.3f}, "with_names_ms": {:.3f}}})"
+  if (idle_ms <= 0) {
+    fmt::print(R"({{"processes": {}, "rounds": {}, "median_ms": {:.3f}, "with_names_ms": {:.3f}}})"
+               "\n",
+               processes, rounds, paths, with_names);
+    return 0;
+  }
+  // A few rounds: each one waits out the idle spell first.
+  const int idle_rounds = std::min(rounds, 5);
+  const double after_idle = median_ms_of(idle_rounds, true, processes, std::chrono::milliseconds(idle_ms));
+  fmt::print(R"({{"processes": {}, "rounds": {}, "median_ms": {:.3f}, "with_names_ms": {:.3f}, )"
+             R"("idle_ms": {}, "idle_rounds": {}, "with_names_after_idle_ms": {:.3f}}})"
              "\n",
-             processes, rounds, paths, with_names);
+             processes, rounds, paths, with_names, idle_ms, idle_rounds, after_idle);
   return 0;
 }
 
@@ -93,7 +109,8 @@ int main(int argc, char** argv) {
   const std::string_view what = argc > 1 ? argv[1] : "";
   const long count = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
   if (what == "probe-pacing" && count > 0) return probe_pacing(static_cast<std::size_t>(count));
-  if (what == "process-table" && count > 0) return process_table(static_cast<int>(count));
-  fmt::print(stderr, "usage: halvicor-bench-floors probe-pacing TARGETS | process-table ROUNDS\n");
+  const long idle_ms = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;
+  if (what == "process-table" && count > 0) return process_table(static_cast<int>(count), idle_ms);
+  fmt::print(stderr, "usage: halvicor-bench-floors probe-pacing TARGETS | process-table ROUNDS [IDLE_MS]\n");
   return 2;
 }

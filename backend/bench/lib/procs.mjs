@@ -56,8 +56,11 @@ export async function listProcessesTimes(invokePath) {
   }
 }
 
+// The plain read back to back, and after the same idle spell as the first
+// listing of a fresh driver waits out: the kernel's and the processor's caches
+// have gone cold by then, and that costs the plain read too.
 export function plainProcessTableRead(floorsPath) {
-  const run = spawnSync(floorsPath, ['process-table', String(warmCalls + 1)], { encoding: 'utf8' });
+  const run = spawnSync(floorsPath, ['process-table', String(warmCalls + 1), String(settleMs)], { encoding: 'utf8' });
   if (run.status !== 0) throw new Error(`${floorsPath} process-table: ${run.stderr}`);
   return JSON.parse(run.stdout);
 }
