@@ -37,7 +37,11 @@ describe('the built page', () => {
       'Vazirmatn-Variable-Latin.woff2',
       'Vazirmatn-Variable.woff2',
     ]);
-    expect(readFileSync(join(outDir, 'brand-logo.png')).subarray(1, 4).toString()).toBe('PNG');
+    const logo = readFileSync(join(outDir, 'brand-logo.png'));
+    expect(logo.subarray(1, 4).toString()).toBe('PNG');
+    // Shown at 48 CSS pixels at most: the engine keeps the whole decoded image,
+    // so a larger file only costs memory (an 828-pixel one held 6 MiB).
+    expect(Math.max(logo.readUInt32BE(16), logo.readUInt32BE(20))).toBeLessThanOrEqual(3 * 48);
     expect(html).not.toMatch(/(src|href)="(https?:)?\/\//);
     expect(css).not.toMatch(/url\((["']?)(https?:)?\/\//);
   });
