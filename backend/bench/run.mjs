@@ -152,7 +152,11 @@ async function processList() {
     rows.push({ figure: `\`list_processes\`, ${shown}, cold icon cache`, value: median(runs.listed.map((r) => r.coldMs)), floor: plain, unit: 'ms', digits: 1, goal: { ratio: 1.5 } });
     rows.push({ figure: `\`list_processes\`, ${shown}, warm icon cache`, value: median(runs.listed.map((r) => r.warmMs)), floor: plain, unit: 'ms', digits: 1 });
     rows.push({ figure: '  the plain read that also takes the names the list needs (no executable to read)', value: median(runs.plain.map((r) => r.with_names_ms)), floor: plain, unit: 'ms', digits: 1 });
-    rows.push({ figure: `  the same, after ${runs.plain[0].idle_ms} ms idle as the first listing is`, value: median(runs.plain.map((r) => r.with_names_after_idle_ms)), floor: plain, unit: 'ms', digits: 1 });
+    const afterIdle = median(runs.plain.map((r) => r.with_names_after_idle_ms));
+    rows.push({ figure: `  the same, after ${runs.plain[0].idle_ms} ms idle as the first listing is`, value: afterIdle, floor: plain, unit: 'ms', digits: 1 });
+    // The list as against the plain read of what it needs, taken alike.
+    rows.push({ figure: '  cold listing against that read after the same idle spell', value: median(runs.listed.map((r) => r.coldMs)), floor: afterIdle, unit: 'ms', digits: 1 });
+    rows.push({ figure: '  warm listing against the read with names, back to back', value: median(runs.listed.map((r) => r.warmMs)), floor: median(runs.plain.map((r) => r.with_names_ms)), unit: 'ms', digits: 1 });
   } finally {
     sleepers.stop();
   }
