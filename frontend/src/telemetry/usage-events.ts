@@ -27,7 +27,13 @@ export function trackEvent(name: string, properties: EventProperties = {}): void
     let waited = 0;
     const timer = setInterval(() => {
       waited += retryEveryMs;
-      if (handOver(name, sent) || waited >= giveUpAfterMs) clearInterval(timer);
+      let done = true;
+      try {
+        done = handOver(name, sent) || waited >= giveUpAfterMs;
+      } catch {
+        // the page is gone (torn down while the event waited): nothing to wait for
+      }
+      if (done) clearInterval(timer);
     }, retryEveryMs);
   } catch {
     // telemetry never changes what the page does

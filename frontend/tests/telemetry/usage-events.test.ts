@@ -48,6 +48,17 @@ describe('trackEvent', () => {
     expect(vi.getTimerCount()).toBe(0);
   });
 
+  it('stops quietly when the page is gone while an event waits', () => {
+    trackEvent('app_open');
+    vi.stubGlobal('window', undefined);
+    try {
+      expect(() => vi.advanceTimersByTime(300)).not.toThrow();
+      expect(vi.getTimerCount()).toBe(0);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   it('sends waiting events independently, in the order their timers find the client', () => {
     trackEvent('first');
     vi.advanceTimersByTime(50);
