@@ -7,8 +7,8 @@
 #include <type_traits>
 
 #include "app/panic.hpp"
-#include "base/result.hpp"
 #include "app/runtime.hpp"
+#include "base/result.hpp"
 
 namespace halvicor {
 

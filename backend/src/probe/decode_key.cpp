@@ -13,7 +13,8 @@ Result<wireguard::SecretKey> decode_key(std::string_view text) {
     wireguard::wipe(*decoded);
     return Result<wireguard::SecretKey>::failure("key was not 32 bytes");
   }
-  wireguard::SecretKey key(std::span<const std::uint8_t, 32>(reinterpret_cast<const std::uint8_t*>(decoded->data()), 32));
+  wireguard::SecretKey key(
+      std::span<const std::uint8_t, 32>(reinterpret_cast<const std::uint8_t*>(decoded->data()), 32));
   wireguard::wipe(*decoded);
   return key;
 }

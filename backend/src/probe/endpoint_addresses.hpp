@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
 #include "app/runtime.hpp"
+#include "base/result.hpp"
 
 namespace halvicor::probe {
 

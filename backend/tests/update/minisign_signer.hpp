@@ -52,8 +52,8 @@ class MinisignSigner {
   // The configuration's form: Base64 of the public-key file.
   [[nodiscard]] std::string public_key_config() const {
     std::string line = "Ed" + bytes(key_id_) + bytes(public_key_);
-    return encode_base64("untrusted comment: minisign public key " + key_id_text(key_id_) + "\n" +
-                                  encode_base64(line) + "\n");
+    return encode_base64("untrusted comment: minisign public key " + key_id_text(key_id_) + "\n" + encode_base64(line) +
+                         "\n");
   }
 
   // The text of a signature file for `message`.
@@ -69,8 +69,8 @@ class MinisignSigner {
     auto global = detached(signature + form.trusted_comment);
     return "untrusted comment: signature from a test key\n" +
            encode_base64(form.algorithm + bytes(form.key_id.value_or(key_id_)) + signature) +
-           "\ntrusted comment: " + form.written_comment.value_or(form.trusted_comment) + "\n" +
-           encode_base64(global) + "\n";
+           "\ntrusted comment: " + form.written_comment.value_or(form.trusted_comment) + "\n" + encode_base64(global) +
+           "\n";
   }
 
   // As a manifest carries it.

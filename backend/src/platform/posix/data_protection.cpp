@@ -103,9 +103,9 @@ Result<std::string> unprotect_text(const std::filesystem::path& user_folder, std
   auto key = user_key(user_folder);
   if (!key.ok()) return Result<std::string>::failure(key.error());
   std::string plain(sealed_size - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-  int opened = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                          sealed + crypto_secretbox_NONCEBYTES, sealed_size - crypto_secretbox_NONCEBYTES,
-                                          sealed, key.value().data());
+  int opened =
+      crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), sealed + crypto_secretbox_NONCEBYTES,
+                                 sealed_size - crypto_secretbox_NONCEBYTES, sealed, key.value().data());
   sodium_memzero(key.value().data(), key.value().size());
   if (opened != 0) return Result<std::string>::failure("the protected text does not open for this user");
   return plain;
