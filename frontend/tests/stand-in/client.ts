@@ -4,7 +4,7 @@ import { randomUUID } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { request } from 'node:https';
 import { expect } from 'vitest';
-import { demoAccount, type StandIn } from '../../stand-in/index.mjs';
+import { demoAccount, startStandIn, type StandIn } from '../../stand-in/index.mjs';
 
 export interface Answer {
   status: number;
@@ -78,4 +78,20 @@ export function clientOf(standIn: StandIn, deviceId = randomUUID()) {
   }
 
   return { call, signIn, program, signInFields, ca };
+}
+
+/**
+ * A stand-in started with `options`, a client of it and the demo user's access
+ * token. A stand-in whose sign-in fails is stopped before the failure is passed on.
+ */
+export async function startSignedIn(options: Parameters<typeof startStandIn>[0] = {}) {
+  const standIn = await startStandIn(options);
+  try {
+    const client = clientOf(standIn);
+    const token = (await client.signIn()).access_token;
+    return { standIn, client, token };
+  } catch (error) {
+    await standIn.stop();
+    throw error;
+  }
 }

@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { demoAccount, startStandIn, type StandIn } from '../../stand-in/index.mjs';
-import { clientOf } from './client';
+import { startSignedIn } from './client';
 
 // Every case starts a stand-in of its own, certificates and all: on a busy machine that takes seconds.
 vi.setConfig({ testTimeout: 20_000 });
@@ -30,10 +30,8 @@ interface Service {
 }
 
 async function signedIn(options: Parameters<typeof startStandIn>[0] = {}) {
-  const standIn = await startStandIn(options);
+  const { standIn, client, token } = await startSignedIn(options);
   running.push(standIn);
-  const client = clientOf(standIn);
-  const token = (await client.signIn()).access_token;
   const get = async (path: string) => (await client.call('GET', path, { token })).json.data;
   const post = (path: string, body: unknown) => client.call('POST', path, { body, token });
   const services = async (): Promise<Service[]> => (await get('/services?status=all')).services;

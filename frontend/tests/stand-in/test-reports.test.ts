@@ -1,16 +1,14 @@
 // @vitest-environment node
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startStandIn, type StandIn } from '../../stand-in/index.mjs';
-import { clientOf } from './client';
+import { type StandIn } from '../../stand-in/index.mjs';
+import { clientOf, startSignedIn } from './client';
 
 let standIn: StandIn;
 let client: ReturnType<typeof clientOf>;
 let token: string;
 
 beforeAll(async () => {
-  standIn = await startStandIn();
-  client = clientOf(standIn);
-  token = (await client.signIn()).access_token;
+  ({ standIn, client, token } = await startSignedIn());
 }, 30_000);
 afterAll(() => standIn?.stop());
 

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startStandIn, type StandIn } from '../../stand-in/index.mjs';
-import { clientOf } from './client';
+import { clientOf, startSignedIn } from './client';
 
 // The stand-in keeps tickets as the real service does: categories, new
 // tickets with and without a file, replies, a closed ticket that takes none,
@@ -12,9 +12,7 @@ let client: ReturnType<typeof clientOf>;
 let token: string;
 
 beforeAll(async () => {
-  standIn = await startStandIn();
-  client = clientOf(standIn);
-  token = (await client.signIn()).access_token;
+  ({ standIn, client, token } = await startSignedIn());
 }, 30_000);
 afterAll(() => standIn?.stop());
 

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { startStandIn, type StandIn } from '../../stand-in/index.mjs';
-import { clientOf } from './client';
+import { type StandIn } from '../../stand-in/index.mjs';
+import { startSignedIn } from './client';
 
 const running: StandIn[] = [];
 afterEach(async () => {
@@ -10,10 +10,8 @@ afterEach(async () => {
 });
 
 async function signedIn(transferCooldownS: number) {
-  const standIn = await startStandIn({ transferCooldownS });
+  const { standIn, client, token } = await startSignedIn({ transferCooldownS });
   running.push(standIn);
-  const client = clientOf(standIn);
-  const token = (await client.signIn()).access_token;
   const move = (target: number | string, key: string, service = 101) =>
     client.call('POST', `/services/${service}/transfer`, { body: { target_server_id: target, request_key: key }, token });
   const targets = async (service = 101) => (await client.call('GET', `/services/${service}/transfer/targets`, { token })).json.data;

@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startStandIn, type StandIn, type StandInWireGuardPeer } from '../../stand-in/index.mjs';
-import { clientOf } from './client';
+import { clientOf, startSignedIn } from './client';
 import { wireGuardKeys } from './wireguard-keys';
 
 const peerKeys = wireGuardKeys();
@@ -25,9 +25,7 @@ let token: string;
 
 beforeAll(async () => {
   dataDir = mkdtempSync(join(tmpdir(), 'stand-in-peers-'));
-  standIn = await startStandIn({ dataDir, wireGuardPeers: peers });
-  client = clientOf(standIn);
-  token = (await client.signIn()).access_token;
+  ({ standIn, client, token } = await startSignedIn({ dataDir, wireGuardPeers: peers }));
 }, 30_000);
 afterAll(async () => {
   await standIn?.stop();
