@@ -1,34 +1,32 @@
 #include "update/release_version.hpp"
 
-#include <charconv>
+#include <array>
+
+#include "base/unsigned_decimal.hpp"
 
 namespace halvicor::update {
 namespace {
 
-// One part from the front of `text`, which it leaves at what follows.
-std::optional<std::uint32_t> take_part(std::string_view& text) {
-  std::size_t digits = 0;
-  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-  if (digits == 0 || (digits > 1 && text[0] == '0')) return std::nullopt;
-  std::uint32_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + digits, value);
-  if (error != std::errc()) return std::nullopt;
-  text.remove_prefix(digits);
-  return value;
+// The shared reader takes a leading '+'; a release number has none, and no leading zero.
+std::optional<std::uint32_t> read_part(std::string_view part) {
+  if (part.empty() || part.front() == '+' || (part.size() > 1 && part.front() == '0')) return std::nullopt;
+  return parse_unsigned_decimal<std::uint32_t>(part);
 }
 
 }  // namespace
 
 std::optional<ReleaseVersion> parse_release_version(std::string_view text) {
-  auto major = take_part(text);
-  if (!major || !text.starts_with('.')) return std::nullopt;
-  text.remove_prefix(1);
-  auto minor = take_part(text);
-  if (!minor || !text.starts_with('.')) return std::nullopt;
-  text.remove_prefix(1);
-  auto patch = take_part(text);
-  if (!patch || !text.empty()) return std::nullopt;
-  return ReleaseVersion{*major, *minor, *patch};
+  std::array<std::uint32_t, 3> parts{};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    const auto dot = text.find('.');
+    if (last != (dot == std::string_view::npos)) return std::nullopt;
+    auto part = read_part(text.substr(0, dot));
+    if (!part) return std::nullopt;
+    parts[i] = *part;
+    if (!last) text.remove_prefix(dot + 1);
+  }
+  return ReleaseVersion{parts[0], parts[1], parts[2]};
 }
 
 bool is_newer_release(std::string_view offered, std::string_view running) {
