@@ -1,6 +1,7 @@
 #include "base/utf8_text.hpp"
 
 #include <cstdint>
+#include <utility>
 
 namespace halvicor {
 namespace {
@@ -88,6 +89,11 @@ std::string utf8_lossy(std::string_view bytes) {
     pos += d.length;
   }
   return out;
+}
+
+std::string to_valid_utf8(std::string&& bytes) {
+  if (is_valid_utf8(bytes)) return std::move(bytes);
+  return utf8_lossy(bytes);
 }
 
 bool is_valid_utf8(std::string_view bytes) noexcept {

@@ -8,6 +8,9 @@ namespace halvicor {
 // Each maximal ill-formed subsequence becomes one U+FFFD (the Unicode
 // "maximal subpart" practice), so text from outside is always valid UTF-8.
 std::string utf8_lossy(std::string_view bytes);
+// utf8_lossy for text that is owned already: when it is valid UTF-8, as
+// nearly all is, it is kept as it is rather than copied.
+std::string to_valid_utf8(std::string&& bytes);
 
 bool is_valid_utf8(std::string_view bytes) noexcept;
 

@@ -78,20 +78,13 @@ std::string command_name(int proc, std::uint32_t pid) {
   return std::string(text.substr(0, text.find('\n')));
 }
 
-// Paths are nearly always valid UTF-8 already: they are then kept as read
-// rather than copied once more.
-std::string as_utf8(std::string&& bytes) {
-  if (is_valid_utf8(bytes)) return std::move(bytes);
-  return utf8_lossy(bytes);
-}
-
 SnapshotProcess describe(int proc, std::uint32_t pid) {
   SnapshotProcess process{pid, {}, std::nullopt};
   if (auto target = read_link_at(proc, ProcFileName(pid, "exe"))) {
-    process.path = as_utf8(std::move(*target));
+    process.path = to_valid_utf8(std::move(*target));
     process.name = process.path->substr(process.path->rfind('/') + 1);
   } else {
-    process.name = as_utf8(command_name(proc, pid));
+    process.name = to_valid_utf8(command_name(proc, pid));
   }
   return process;
 }
