@@ -5,6 +5,7 @@
 #include <optional>
 #include <source_location>
 #include <type_traits>
+#include <utility>
 
 #include "app/panic.hpp"
 #include "app/runtime.hpp"
@@ -32,6 +33,14 @@ asio::awaitable<Result<std::invoke_result_t<F>>> run_blocking_job(
   auto info = panic_info_from(failure, where);
   report_panic(info);
   co_return Result<R>::failure(fmt::format("blocking job failed: {}", info.message));
+}
+
+// The outcome of a job whose work answers a Result itself: the job's failure,
+// the work's failure, or the work's value.
+template <class T>
+Result<T> flatten(Result<Result<T>> outcome) {
+  if (!outcome.ok()) return Result<T>::failure(outcome.error());
+  return std::move(outcome.value());
 }
 
 }  // namespace halvicor

@@ -5,9 +5,7 @@
 namespace halvicor::commands {
 
 asio::awaitable<CommandReply> list_processes(CommandContext& ctx) {
-  auto job = co_await run_blocking_job(ctx.runtime, [] { return procs::enumerate_processes(); });
-  if (!job.ok()) co_return CommandReply::failure(job.error());
-  auto& listed = job.value();
+  auto listed = flatten(co_await run_blocking_job(ctx.runtime, [] { return procs::enumerate_processes(); }));
   if (!listed.ok()) co_return CommandReply::failure(listed.error());
   auto reply = ReplyJson::array();
   reply.get_ref<ReplyJson::array_t&>().reserve(listed.value().size());

@@ -57,10 +57,10 @@ asio::awaitable<Result<Unit>> download_and_run_installer(Runtime& runtime, const
   append_core_log(
       fmt::format("install_sdk: downloading {} ({})", installer_address_for_log(address.url), address.source));
 
-  auto fetched = co_await run_blocking_job(runtime, [&] { return fetch_checked_installer(address.url, steps); });
+  auto fetched =
+      flatten(co_await run_blocking_job(runtime, [&] { return fetch_checked_installer(address.url, steps); }));
   if (!fetched.ok()) co_return Reply::failure(fetched.error());
-  if (!fetched.value().ok()) co_return Reply::failure(fetched.value().error());
-  platform::HeldFile installer = std::move(fetched.value().value());
+  platform::HeldFile installer = std::move(fetched.value());
 
   append_core_log(fmt::format("install_sdk: running {} /S", platform::path_text(installer.path())));
   auto held_path = installer.held_path();

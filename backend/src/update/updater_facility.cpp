@@ -95,13 +95,6 @@ ReplyJson update_record(std::uint64_t rid, const AvailableUpdate& update, const 
           {"date", update.date ? json(*update.date) : json(nullptr)}};
 }
 
-// A blocking job's result: its own failure, or the failure of the job itself.
-template <class T>
-Result<T> flatten(Result<Result<T>> outcome) {
-  if (!outcome.ok()) return Result<T>::failure(outcome.error());
-  return std::move(outcome.value());
-}
-
 enum class Steps { download, install, both };
 
 // Downloads (unless the package is already held) and installs, as `steps` asks.
