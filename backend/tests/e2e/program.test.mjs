@@ -100,3 +100,21 @@ describe('the program under a display', () => {
     assert.equal(second.stderr.includes('[Halvicor] === Halvicor start'), true);
   });
 });
+
+describe('the program on a desktop without a tray', () => {
+  test('closing the window with hiding to the tray chosen ends the program instead of hiding it for good', async () => {
+    const display = await startDisplay();
+    const program = await startProgram(display.name);
+    try {
+      assert.deepEqual(await program.call('command', 'set_minimize_to_tray', { enabled: true }), { ok: true, payload: null });
+      // The call may go unanswered: the program ends on it.
+      program.call('facility', 'window|close').catch(() => {});
+      const stillRunning = new Promise((done) => setTimeout(() => done('still running'), 20_000).unref());
+      assert.equal(await Promise.race([program.exited, stillRunning]), 0);
+      assert.match(program.log(), /window: closing the window quits because no system tray is available/);
+    } finally {
+      await program.stop();
+      display.stop();
+    }
+  });
+});
