@@ -86,12 +86,6 @@ int run_until_exit(int argc, char** argv, NextStart& next) {
     return 0;
   }
 
-  SdkState state;
-  Runtime runtime;
-  QObject main_thread_context;
-  auto app = std::make_shared<QtAppHandle>(main_thread_context);
-  CommandContext ctx{*app, state, runtime};
-
   const auto data_folder = platform::user_data_directory(config.identifier);
   AppSchemeHandler scheme_handler;
   // Made before the window, so that the page inside the window is gone before
@@ -102,6 +96,17 @@ int run_until_exit(int argc, char** argv, NextStart& next) {
   MainWindow window(config.window);
   auto* page = new WebPage(profile.get(), origin_of(url), &window);
   window.view().setPage(page);
+  // The page starts loading first, so that the web engine starts its page
+  // process while the rest of the start runs here. Nothing from the page
+  // reaches the program before the event loop runs, and by then the bridge
+  // and its channel below are in place.
+  window.view().load(url);
+
+  SdkState state;
+  Runtime runtime;
+  QObject main_thread_context;
+  auto app = std::make_shared<QtAppHandle>(main_thread_context);
+  CommandContext ctx{*app, state, runtime};
 
   Facilities facilities(config, window);
   facilities::register_store_facility(facilities.host(), data_folder);
@@ -130,10 +135,9 @@ int run_until_exit(int argc, char** argv, NextStart& next) {
   app->set_bridge(&bridge);
   instance.listen([&app] { on_second_instance(*app); });
 
-  // The page starts loading before the hook's blocking work (the SDK, the
-  // tray), which overlaps the web engine's own start of the page. Its first
-  // call still waits for the event loop, so the hook has returned by then.
-  window.view().load(url);
+  // The hook's blocking work (the SDK, the tray) also overlaps the web
+  // engine's start of the page; the page's first call waits for the event
+  // loop, so the hook has returned by then.
   if (config.window.visible) window.show();
 
   if (auto ready = setup_hook(app, state); !ready.ok()) panic("setup failed: " + ready.error());
