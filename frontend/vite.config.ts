@@ -3,6 +3,7 @@ import react from '@vitejs/plugin-react';
 import brand from './brand.json';
 import standIn from './stand-in/addresses.json';
 import { applyBrand } from './scripts/apply-brand';
+import { firstFrame } from './scripts/first-frame';
 
 // The embedded web engine is Chromium 102; nothing newer may reach the output.
 const engine = 'chrome102';
@@ -13,7 +14,7 @@ const engine = 'chrome102';
 const standInBases = standIn.ports.map((port) => `https://${standIn.host}:${port}${standIn.prefix}`);
 
 export default defineConfig(({ mode }) => ({
-  plugins: [react(), applyBrand(brand)],
+  plugins: [react(), applyBrand(brand), firstFrame(engine)],
   define: {
     __ACCOUNT_SERVICE_STAND_IN__: mode === 'stand-in' ? JSON.stringify(standInBases) : 'null',
   },

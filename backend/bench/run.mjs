@@ -70,6 +70,9 @@ async function startUp() {
     for (const [name, label] of [['test', 'test build'], ['release', 'release build']]) {
       rows.push({ figure: `start → first contentful paint, ${label}`, value: med(name, 'paintMs'), floor: med('floor', 'paintMs'), unit: 'ms', digits: 0, goal: { ratio: 1.2 } });
       rows.push({ figure: `  of which: start → navigation, ${label}`, value: med(name, 'navigationMs'), floor: med('floor', 'navigationMs'), unit: 'ms', digits: 0 });
+      // The first paint is the window's frame, written into the page document;
+      // the largest is the screen itself, drawn once the page's script has run.
+      rows.push({ figure: `  start → largest contentful paint (the sign-in screen), ${label}`, value: med(name, 'largestPaintMs'), floor: med('floor', 'largestPaintMs'), unit: 'ms', digits: 0 });
     }
     for (const [name, label] of [['test', 'test build'], ['release', 'release build']]) {
       rows.push({ figure: `idle memory, process tree PSS, sign-in page, ${label}`, value: med(name, 'pssMiB'), floor: med('floor', 'pssMiB'), unit: 'MiB', digits: 1, goal: { ratio: 1.2 } });

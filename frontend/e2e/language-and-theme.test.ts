@@ -1,4 +1,6 @@
+import { mkdirSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
+import { screenshots } from './support/stand-in';
 
 const origin = 'http://127.0.0.1:4173';
 const isForeign = (url: URL) => url.origin !== origin && url.protocol !== 'data:';
@@ -32,6 +34,39 @@ test('the first paint is right to left in Persian before any script runs', async
   expect(foreign).toEqual([]);
   await context.close();
 });
+
+// The page's own script never arrives here: what shows is the frame written
+// into the document and the inline script that gives it the stored choices.
+for (const { locale, theme, dir, dark, bar } of [
+  { locale: 'fa', theme: 'light', dir: 'rtl', dark: false, bar: 'rgb(250, 250, 250)' },
+  { locale: 'en', theme: 'dark', dir: 'ltr', dark: true, bar: 'rgb(23, 23, 23)' },
+] as const) {
+  test(`before the page's script has run, the window's frame shows in ${locale}, ${theme}`, async ({ page }) => {
+    const foreign = await recordForeignLoads(page);
+    await page.route(/\/assets\/.*\.js$/, (route) => route.abort());
+    await page.addInitScript(
+      ([l, t]) => {
+        localStorage.setItem('locale', l);
+        localStorage.setItem('settings', JSON.stringify({ theme: t }));
+      },
+      [locale, theme],
+    );
+    await page.goto('/');
+    await expect(page.getByTestId('window-title')).toHaveText('Halvicor');
+    await expect(page.getByRole('status')).toBeVisible();
+    const shown = await page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      dir: document.documentElement.dir,
+      dark: document.documentElement.classList.contains('dark'),
+      bar: getComputedStyle(document.querySelector('[data-testid=titlebar-move-area]')!.parentElement!).backgroundColor,
+      app: '__halvicorTest' in window,
+    }));
+    expect(shown).toEqual({ lang: locale, dir, dark, bar, app: false });
+    mkdirSync(screenshots, { recursive: true });
+    await page.screenshot({ path: `${screenshots}first-frame-${locale}.png` });
+    expect(foreign).toEqual([]);
+  });
+}
 
 test('starts in Persian right to left with its own font, and switches to English left to right', async ({ page }) => {
   const foreign = await recordForeignLoads(page);

@@ -19,11 +19,26 @@ import { connectPage, waitForPageTarget } from './cdp.mjs';
 import { treePssMiB } from './pss.mjs';
 import { bridgeRoundTrips } from './bridge.mjs';
 
-const paintExpression = `(() => {
+// The largest contentful paint comes only through an observer; the engine
+// hands it the entries it kept, in a callback of their own.
+const paintExpression = `(async () => {
   const paint = performance.getEntriesByName('first-contentful-paint')[0];
-  return paint && location.protocol !== 'about:'
-    ? { navigation: performance.timeOrigin, paint: performance.timeOrigin + paint.startTime }
-    : null;
+  if (!paint || location.protocol === 'about:') return null;
+  const largest = await new Promise((done) => {
+    const observer = new PerformanceObserver((list) => {
+      const entries = list.getEntries();
+      observer.disconnect();
+      done(entries[entries.length - 1].startTime);
+    });
+    observer.observe({ type: 'largest-contentful-paint', buffered: true });
+    setTimeout(() => done(null), 500);
+  });
+  if (largest === null) return null;
+  return {
+    navigation: performance.timeOrigin,
+    paint: performance.timeOrigin + paint.startTime,
+    largest: performance.timeOrigin + largest,
+  };
 })()`;
 
 const quietStartMs = 2000;
@@ -38,10 +53,11 @@ async function stop(child, exited) {
 
 /**
  * Starts `program` with `args` on `display` (at the scheduling `priority`, a
- * nice value, when one is given), with a fresh temporary folder and
- * data home. Resolves { navigationMs, paintMs, pssMiB, processes, bridge }:
- * spawn → navigation start, spawn → first contentful paint, idle PSS of the
- * process tree after `idleMs`, and the bridge's round trips when `bridgeCalls`.
+ * nice value, when one is given), with a fresh temporary folder and data
+ * home. Resolves { navigationMs, paintMs, largestPaintMs, pssMiB, processes,
+ * bridge }: spawn → navigation start, spawn → first and largest contentful
+ * paint, idle PSS of the process tree after `idleMs`, and the bridge's round
+ * trips when `bridgeCalls`.
  */
 export async function measureStart(program, { display, args = [], idleMs, bridgeCalls = 0, priority = 0 }) {
   const home = mkdtempSync(join(tmpdir(), 'halvicor-bench-'));
@@ -84,6 +100,7 @@ export async function measureStart(program, { display, args = [], idleMs, bridge
     return {
       navigationMs: times.navigation - spawnedAt,
       paintMs: times.paint - spawnedAt,
+      largestPaintMs: times.largest - spawnedAt,
       pssMiB: memory.mib,
       processes: memory.processes,
       bridge,

@@ -1,9 +1,10 @@
 import { createContext, useCallback, useContext, useLayoutEffect, useMemo, useState, type ReactNode } from 'react';
-import { readStored, writeStored } from '../storage/local-storage';
+import { writeStored } from '../storage/local-storage';
 import { en, type Dictionary, type MessageKey } from './en';
 import { fa } from './fa';
-import { availableLocales, defaultLocale } from './brand-locales';
-import { directionOf, isLocaleCode, type Direction, type LocaleCode } from './locales';
+import { availableLocales } from './brand-locales';
+import { directionOf, type Direction, type LocaleCode } from './locales';
+import { localeStorageKey, storedLocale } from './stored-locale';
 import { formatDate, formatNumber, type DateInput, type DateOptions, type NumberOptions } from './number-format';
 import { translate, type PlaceholderValues } from './translate';
 
@@ -18,17 +19,10 @@ export interface I18n {
 }
 
 const dictionaries: Readonly<Record<LocaleCode, Dictionary>> = { en, fa };
-const storageKey = 'locale';
-
 const I18nContext = createContext<I18n | null>(null);
 
-function initialLocale(): LocaleCode {
-  const stored = readStored(storageKey);
-  return isLocaleCode(stored) && availableLocales.includes(stored) ? stored : defaultLocale;
-}
-
 export function I18nProvider({ children }: { children: ReactNode }) {
-  const [locale, setCurrent] = useState(initialLocale);
+  const [locale, setCurrent] = useState(storedLocale);
   const direction = directionOf(locale);
 
   useLayoutEffect(() => {
@@ -40,7 +34,7 @@ export function I18nProvider({ children }: { children: ReactNode }) {
   const setLocale = useCallback((next: LocaleCode) => {
     if (!availableLocales.includes(next)) return;
     setCurrent(next);
-    writeStored(storageKey, next);
+    writeStored(localeStorageKey, next);
   }, []);
 
   const value = useMemo<I18n>(() => {

@@ -1,7 +1,7 @@
 import { createContext, useCallback, useContext, useEffect, useLayoutEffect, useMemo, useState, type ReactNode } from 'react';
 import { commandClient } from '../generated/commands';
-import { readStored, writeStored } from '../storage/local-storage';
-import { defaultSettings, loadSettings, type RouteSelection, type Settings, type SplitSettings } from './settings';
+import { defaultSettings, type RouteSelection, type Settings, type SplitSettings } from './settings';
+import { storedSettings, storeSettings } from './stored-settings';
 import { followTheme } from './theme';
 
 export interface SettingsStore {
@@ -12,17 +12,16 @@ export interface SettingsStore {
   reset(): void;
 }
 
-const storageKey = 'settings';
 const SettingsContext = createContext<SettingsStore | null>(null);
 
 const selectionKeys: readonly (keyof RouteSelection)[] = ['serviceId', 'connectionId', 'tunnelId', 'nodeId'];
 
 export function SettingsProvider({ children }: { children: ReactNode }) {
-  const [settings, setSettings] = useState(() => loadSettings(readStored(storageKey)));
+  const [settings, setSettings] = useState(storedSettings);
 
   // Also right after mounting, so a completed older record is stored at once.
   useEffect(() => {
-    writeStored(storageKey, JSON.stringify(settings));
+    storeSettings(settings);
   }, [settings]);
 
   useLayoutEffect(() => followTheme(settings.theme), [settings.theme]);
