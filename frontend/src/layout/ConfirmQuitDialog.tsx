@@ -1,45 +1,29 @@
-import { useEffect, useState } from 'react';
-import {
-  Button,
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from '../components/ui';
-import { commandClient } from '../generated/commands';
-import { useI18n } from '../i18n';
+import { lazy, Suspense, useEffect, useState } from 'react';
 import { listenWhileMounted } from '../shell/listen-while-mounted';
+
+// The question and the dialog kit are a chunk of their own, fetched when the
+// question first comes: the first screen has no need of them.
+const QuitQuestion = lazy(() => import('./QuitQuestion').then((module) => ({ default: module.QuitQuestion })));
 
 /** Asks before quitting when the back end says a tunnel is up ("confirm-quit"). */
 export function ConfirmQuitDialog() {
-  const { t } = useI18n();
   const [open, setOpen] = useState(false);
+  // Once asked, the question stays mounted, so that it closes as a dialog does.
+  const [asked, setAsked] = useState(false);
 
-  useEffect(() => listenWhileMounted('confirm-quit', () => setOpen(true)), []);
+  useEffect(
+    () =>
+      listenWhileMounted('confirm-quit', () => {
+        setAsked(true);
+        setOpen(true);
+      }),
+    [],
+  );
 
-  const quit = () => {
-    // The program ends meanwhile; the answer may never come.
-    commandClient.quitApp().catch(() => {});
-  };
-
+  if (!asked) return null;
   return (
-    <Dialog open={open} onOpenChange={setOpen}>
-      <DialogContent className="sm:max-w-sm">
-        <DialogHeader>
-          <DialogTitle>{t('quit.title')}</DialogTitle>
-          <DialogDescription>{t('quit.body')}</DialogDescription>
-        </DialogHeader>
-        <DialogFooter>
-          <Button variant="ghost" onClick={() => setOpen(false)}>
-            {t('common.cancel')}
-          </Button>
-          <Button variant="destructive" data-testid="quit-confirm" onClick={quit}>
-            {t('quit.confirm')}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    <Suspense fallback={null}>
+      <QuitQuestion open={open} onOpenChange={setOpen} />
+    </Suspense>
   );
 }
