@@ -1,10 +1,14 @@
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ConfirmQuitDialog } from '../../src/layout/ConfirmQuitDialog';
 import { browserShell, emitFakeEvent, setFakeHandler } from '../../src/shell/browser';
 import { renderPage } from './render-page';
 
 let quits: number;
+
+// The question is a chunk of its own, loaded when first asked. Loaded once here,
+// so that no test's time goes on the first load of the dialog kit.
+beforeAll(() => import('../../src/layout/QuitQuestion'), 30_000);
 
 beforeEach(() => {
   localStorage.clear();
