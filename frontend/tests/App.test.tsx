@@ -1,7 +1,7 @@
 import { useDirection } from '@radix-ui/react-direction';
 import { useQueryClient } from '@tanstack/react-query';
 import { act, fireEvent, render, renderHook, screen, waitFor, within } from '@testing-library/react';
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createQueryClient } from '../src/api';
 import { App } from '../src/App';
 import { useAuth } from '../src/auth';
@@ -17,6 +17,10 @@ import { failed, ok, signedIn, startFakeService, type Route } from './api/fake-s
 vi.mock('../src/telemetry', () => ({ trackEvent: vi.fn(), reportAppError: vi.fn() }));
 
 let trayLabels: unknown[];
+
+// The quit question is a chunk loaded when first asked; loaded once here, so
+// that its test's wait does not go on the first load of the dialog kit.
+beforeAll(() => import('../src/layout/QuitQuestion'), 30_000);
 let openTickets: number | 'unknown';
 
 const route: Route = (request) => {
