@@ -1,9 +1,9 @@
 // The JavaScript a built page runs before it shows its first screen: the
 // inline scripts of index.html (which run before the frame written into the
 // document is painted), its entry script and every module the entry preloads
-// (its static imports). Chunks loaded on demand are not counted. Sizes raw, gzip (level 9) and brotli
-// (quality 11), in KB of 1000 bytes; each file is compressed on its own, as
-// it is sent.
+// (its static imports). Chunks loaded on demand are not counted. Sizes raw,
+// gzip (level 9) and brotli (quality 11), in KB of 1000 bytes; each file is
+// compressed on its own, as it is sent.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
