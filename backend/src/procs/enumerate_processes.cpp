@@ -21,8 +21,8 @@ Result<std::vector<ProcessEntry>> enumerate_processes(const ProcessSnapshot& sna
   return entries;
 }
 
-Result<std::vector<ProcessEntry>> enumerate_processes() {
-  return enumerate_processes(platform::snapshot_processes, process_icon_cache());
+Result<std::vector<ProcessEntry>> enumerate_processes(const PostTask& helpers) {
+  return enumerate_processes([&helpers] { return platform::snapshot_processes(helpers); }, process_icon_cache());
 }
 
 }  // namespace halvicor::procs

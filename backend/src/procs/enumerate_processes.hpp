@@ -16,7 +16,8 @@ using ProcessSnapshot = std::function<Result<std::vector<platform::SnapshotProce
 // its icon where it has a path. Blocking. Fails only when the snapshot fails.
 Result<std::vector<ProcessEntry>> enumerate_processes(const ProcessSnapshot& snapshot, IconCache& icons);
 
-// The system's processes with the program's icon cache.
-Result<std::vector<ProcessEntry>> enumerate_processes();
+// The system's processes with the program's icon cache; the queries of the
+// processes are shared with tasks handed to `helpers`.
+Result<std::vector<ProcessEntry>> enumerate_processes(const PostTask& helpers);
 
 }  // namespace halvicor::procs

@@ -1,3 +1,5 @@
+#include <asio/post.hpp>
+
 #include "app/blocking_job.hpp"
 #include "procs/enumerate_processes.hpp"
 #include "program/command_table.gen.hpp"
@@ -5,7 +7,12 @@
 namespace halvicor::commands {
 
 asio::awaitable<CommandReply> list_processes(CommandContext& ctx) {
-  auto listed = flatten(co_await run_blocking_job(ctx.runtime, [] { return procs::enumerate_processes(); }));
+  // The processes are queried one by one, most of the listing's time: other
+  // threads of the blocking pool share that work with the job's own.
+  const PostTask helpers = [pool = ctx.runtime.blocking_executor()](std::function<void()> task) {
+    asio::post(pool, std::move(task));
+  };
+  auto listed = flatten(co_await run_blocking_job(ctx.runtime, [&] { return procs::enumerate_processes(helpers); }));
   if (!listed.ok()) co_return CommandReply::failure(listed.error());
   auto reply = ReplyJson::array();
   reply.get_ref<ReplyJson::array_t&>().reserve(listed.value().size());

@@ -2,13 +2,17 @@
 // process list: the snapshot alone, a listing that draws and encodes every icon
 // (cold cache) and listings that find them all cached (warm). The system has no
 // icons to give on Linux, so a source that draws a picture per path stands in
-// for it, and the PNG and Base64 work is real.
+// for it, and the PNG and Base64 work is real. The processes are queried as
+// the command queries them, shared with a pool's threads, and also alone on
+// one thread for comparison.
 #include <fmt/format.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kCopies = 150;
 constexpr int kProcessesPerCopy = 2;
 constexpr int kWarmRounds = 10;
+constexpr int kPoolThreads = 4;
 
 class PictureSource final : public platform::IconSource {
  public:
@@ -98,10 +103,14 @@ double median(std::vector<double> values) {
 
 int main() {
   Sleepers sleepers;
+  asio::thread_pool pool(kPoolThreads);
+  const PostTask helpers = [&pool](std::function<void()> task) { asio::post(pool, std::move(task)); };
   std::size_t processes = 0;
-  std::vector<double> snapshots;
+  std::vector<double> alone;
+  std::vector<double> shared;
   for (int round = 0; round < kWarmRounds; ++round) {
-    snapshots.push_back(milliseconds_of([&] { processes = platform::snapshot_processes().value().size(); }));
+    alone.push_back(milliseconds_of([&] { processes = platform::snapshot_processes().value().size(); }));
+    shared.push_back(milliseconds_of([&] { processes = platform::snapshot_processes(helpers).value().size(); }));
   }
 
   PictureSource source;
@@ -109,7 +118,7 @@ int main() {
   std::size_t entries = 0;
   std::size_t icons = 0;
   auto list = [&] {
-    auto listed = procs::enumerate_processes(platform::snapshot_processes, cache);
+    auto listed = procs::enumerate_processes([&] { return platform::snapshot_processes(helpers); }, cache);
     entries = listed.value().size();
     icons = static_cast<std::size_t>(
         std::count_if(listed.value().begin(), listed.value().end(), [](const auto& e) { return e.icon.has_value(); }));
@@ -121,7 +130,8 @@ int main() {
   fmt::print("processes started by the benchmark: {}\n", sleepers.count());
   fmt::print("processes in the snapshot:          {}\n", processes);
   fmt::print("entries listed / with an icon:      {} / {}\n", entries, icons);
-  fmt::print("snapshot alone:                     {:8.2f} ms (median of {})\n", median(snapshots), kWarmRounds);
+  fmt::print("snapshot, one thread:               {:8.2f} ms (median of {})\n", median(alone), kWarmRounds);
+  fmt::print("snapshot, shared with the pool:     {:8.2f} ms (median of {})\n", median(shared), kWarmRounds);
   fmt::print("list_processes, cold icon cache:    {:8.2f} ms\n", cold_ms);
   fmt::print("list_processes, warm icon cache:    {:8.2f} ms (median of {})\n", median(warm), kWarmRounds);
   return 0;

@@ -78,37 +78,39 @@ std::string command_name(int proc, std::uint32_t pid) {
   return std::string(text.substr(0, text.find('\n')));
 }
 
-SnapshotProcess describe(int proc, std::uint32_t pid) {
-  SnapshotProcess process{pid, {}, std::nullopt};
-  if (auto target = read_link_at(proc, ProcFileName(pid, "exe"))) {
-    process.path = to_valid_utf8(std::move(*target));
-    process.name = process.path->substr(process.path->rfind('/') + 1);
-  } else {
-    process.name = to_valid_utf8(command_name(proc, pid));
-  }
-  return process;
+// /proc, open for the program's lifetime: every query names its files relative
+// to it, from whichever thread.
+int proc_folder() {
+  static const UniqueFd folder(::open("/proc", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  return folder.get();
 }
 
 }  // namespace
 
-Result<std::vector<SnapshotProcess>> snapshot_processes() {
+Result<std::vector<SnapshotProcess>> list_running_processes() {
   using Reply = Result<std::vector<SnapshotProcess>>;
   std::unique_ptr<DIR, DirCloser> proc(::opendir("/proc"));
   if (!proc) return Reply::failure(std::string(kSnapshotFailedText));
 
-  std::vector<std::uint32_t> pids;
+  std::vector<SnapshotProcess> processes;
   errno = 0;
   while (const dirent* entry = ::readdir(proc.get())) {
-    if (auto pid = pid_of(entry->d_name)) pids.push_back(*pid);
+    if (auto pid = pid_of(entry->d_name)) processes.push_back({*pid, {}, std::nullopt});
   }
-  if (errno != 0 || pids.empty()) return Reply::failure(std::string(kSnapshotUnreadableText));
-
-  // A process that ended since the folder was read leaves no name and is
-  // skipped by the caller like any unnamed one.
-  std::vector<SnapshotProcess> processes;
-  processes.reserve(pids.size());
-  for (auto pid : pids) processes.push_back(describe(::dirfd(proc.get()), pid));
+  if (errno != 0 || processes.empty()) return Reply::failure(std::string(kSnapshotUnreadableText));
   return processes;
+}
+
+// A process that ended since the folder was read leaves no name and is
+// skipped by the caller like any unnamed one.
+void query_process(SnapshotProcess& process) {
+  const int proc = proc_folder();
+  if (auto target = read_link_at(proc, ProcFileName(process.pid, "exe"))) {
+    process.path = to_valid_utf8(std::move(*target));
+    process.name = process.path->substr(process.path->rfind('/') + 1);
+  } else {
+    process.name = to_valid_utf8(command_name(proc, process.pid));
+  }
 }
 
 }  // namespace halvicor::platform

@@ -36,7 +36,7 @@ std::string exe_file_name(const PROCESSENTRY32W& entry) {
 
 }  // namespace
 
-Result<std::vector<SnapshotProcess>> snapshot_processes() {
+Result<std::vector<SnapshotProcess>> list_running_processes() {
   using Reply = Result<std::vector<SnapshotProcess>>;
   HANDLE raw = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (raw == INVALID_HANDLE_VALUE) return Reply::failure(std::string(kSnapshotFailedText));
@@ -48,12 +48,14 @@ Result<std::vector<SnapshotProcess>> snapshot_processes() {
 
   std::vector<SnapshotProcess> processes;
   do {
-    SnapshotProcess process{entry.th32ProcessID, exe_file_name(entry), std::nullopt};
-    // Only named processes with an id are listed; the others need no query.
-    if (!process.name.empty() && process.pid != 0) process.path = image_path(entry.th32ProcessID);
-    processes.push_back(std::move(process));
+    processes.push_back({entry.th32ProcessID, exe_file_name(entry), std::nullopt});
   } while (::Process32NextW(snapshot.get(), &entry));
   return processes;
+}
+
+void query_process(SnapshotProcess& process) {
+  // Only named processes with an id are listed; the others need no query.
+  if (!process.name.empty() && process.pid != 0) process.path = image_path(process.pid);
 }
 
 }  // namespace halvicor::platform

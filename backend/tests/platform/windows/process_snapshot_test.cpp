@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 #include "platform/child_process.hpp"
 #include "platform/path_text.hpp"
@@ -55,13 +57,20 @@ TEST(WindowsProcessSnapshot, NonAsciiImageNamesAndPathsAreDecoded) {
   EXPECT_TRUE(!gone || gone->name != entry->name) << "an ended process is no longer listed";
 }
 
-TEST(WindowsProcessSnapshot, OnlyNamedProcessesWithAnIdGetAPath) {
-  auto processes = snapshot_processes();
-  ASSERT_TRUE(processes.ok());
-  for (const auto& process : processes.value()) {
-    if (process.pid == 0 || process.name.empty()) {
-      EXPECT_FALSE(process.path.has_value()) << process.name;
+TEST(WindowsProcessSnapshot, OnlyNamedProcessesWithAnIdGetAPathAloneOrShared) {
+  std::vector<std::jthread> threads;  // each helper on a thread of its own, joined at the end
+  const PostTask helpers = [&threads](std::function<void()> task) { threads.emplace_back(std::move(task)); };
+  for (const auto* way : {"alone", "shared"}) {
+    auto processes = std::string_view(way) == "alone" ? snapshot_processes() : snapshot_processes(helpers);
+    ASSERT_TRUE(processes.ok()) << way;
+    for (const auto& process : processes.value()) {
+      if (process.pid == 0 || process.name.empty()) {
+        EXPECT_FALSE(process.path.has_value()) << way << " " << process.name;
+      }
     }
+    auto self = find(processes.value(), ::GetCurrentProcessId());
+    ASSERT_TRUE(self.has_value()) << way;
+    EXPECT_EQ(self->path, path_text(current_executable_path())) << way;
   }
 }
 
