@@ -17,6 +17,9 @@ namespace halvicor {
 // holding a worker. A job that fails fatally is reported like every other panic
 // and becomes the failure "blocking job failed: {message}" for the command to
 // answer, rather than an unexpected failure of the command itself.
+// Let `work` capture by reference what has a destructor of its own (the
+// calling coroutine's frame outlives the job): GCC 12 destroys such a lambda
+// twice when it is passed here as a temporary inside `co_await`.
 template <class F>
 asio::awaitable<Result<std::invoke_result_t<F>>> run_blocking_job(
     Runtime& runtime, F work, std::source_location where = std::source_location::current()) {
