@@ -72,14 +72,11 @@ TEST(ProcessSnapshot, SharedWithAPoolItListsWhatOneThreadLists) {
     ASSERT_NE(self, nullptr);
     EXPECT_EQ(self->path, std::filesystem::read_symlink("/proc/self/exe").string());
   }
-  // Every process that both saw is described alike and in the system's order.
+  // Every process that both saw is in the system's order in both. (Others'
+  // names may change in between: a kernel worker's says what it works on.)
   std::vector<const SnapshotProcess*> in_both;
   for (const auto& process : shared.value()) {
-    if (const auto* same = find(alone.value(), process.pid)) {
-      EXPECT_EQ(process.name, same->name) << process.pid;
-      EXPECT_EQ(process.path, same->path) << process.pid;
-      in_both.push_back(same);
-    }
+    if (const auto* same = find(alone.value(), process.pid)) in_both.push_back(same);
   }
   EXPECT_TRUE(std::is_sorted(in_both.begin(), in_both.end()));
   EXPECT_GE(in_both.size(), sleepers.pids().size());
