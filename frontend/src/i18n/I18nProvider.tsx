@@ -4,6 +4,7 @@ import { en, type Dictionary, type MessageKey } from './en';
 import { fa } from './fa';
 import { availableLocales } from './brand-locales';
 import { directionOf, type Direction, type LocaleCode } from './locales';
+import { applyLocale } from './document-locale';
 import { localeStorageKey, storedLocale } from './stored-locale';
 import { formatDate, formatNumber, type DateInput, type DateOptions, type NumberOptions } from './number-format';
 import { translate, type PlaceholderValues } from './translate';
@@ -25,11 +26,7 @@ export function I18nProvider({ children }: { children: ReactNode }) {
   const [locale, setCurrent] = useState(storedLocale);
   const direction = directionOf(locale);
 
-  useLayoutEffect(() => {
-    const root = document.documentElement;
-    root.lang = locale;
-    root.dir = direction;
-  }, [locale, direction]);
+  useLayoutEffect(() => applyLocale(locale), [locale]);
 
   const setLocale = useCallback((next: LocaleCode) => {
     if (!availableLocales.includes(next)) return;

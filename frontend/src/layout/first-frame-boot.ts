@@ -1,4 +1,4 @@
-import { directionOf } from '../i18n/locales';
+import { applyLocale } from '../i18n/document-locale';
 import { storedLocale } from '../i18n/stored-locale';
 import { storedSettings } from '../settings/stored-settings';
 import { applyTheme } from '../settings/theme';
@@ -10,9 +10,6 @@ import { applyTheme } from '../settings/theme';
  * providers then keep them as they change.
  */
 export function prepareFirstFrame(): void {
-  const locale = storedLocale();
-  const root = document.documentElement;
-  root.lang = locale;
-  root.dir = directionOf(locale);
+  applyLocale(storedLocale());
   applyTheme(storedSettings().theme);
 }
