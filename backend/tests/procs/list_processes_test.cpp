@@ -1,41 +1,16 @@
 // The command over the system's real process list.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "program/dispatcher.hpp"
 #include "support/fake_app.hpp"
+#include "support/private_sleepers.hpp"
 #include "support/temp_folder.hpp"
 
 namespace halvicor {
 namespace {
-
-// A process of an executable no other process runs: a private copy of sleep.
-class PrivateSleeper {
- public:
-  PrivateSleeper(const std::filesystem::path& folder, const std::string& name) : path_(folder / name) {
-    std::filesystem::copy_file("/bin/sleep", path_);
-    std::string program = path_.string();
-    std::string seconds = "60";
-    char* argv[] = {program.data(), seconds.data(), nullptr};
-    EXPECT_EQ(::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, nullptr), 0);
-  }
-  ~PrivateSleeper() {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  [[nodiscard]] pid_t pid() const { return pid_; }
-  [[nodiscard]] std::string path() const { return path_.string(); }
-  [[nodiscard]] std::filesystem::path folder() const { return path_.parent_path(); }
-
- private:
-  std::filesystem::path path_;
-  pid_t pid_ = 0;
-};
 
 nlohmann::json list_processes() {
   testing::FakeApp app;
@@ -52,8 +27,8 @@ nlohmann::json list_processes() {
 
 TEST(ListProcesses, ListsRunningProgramsWithTheirPathsAndEveryKey) {
   testing::TempFolder folder;
-  PrivateSleeper sleeper(folder.path(), "private-sleeper");
-  PrivateSleeper oddly_named(folder.path(), "sleeper-\xff");
+  testing::PrivateSleepers sleeper(folder.path(), "private-sleeper");
+  testing::PrivateSleepers oddly_named(folder.path(), "sleeper-\xff");
   auto list = list_processes();
   ASSERT_TRUE(list.is_array());
 

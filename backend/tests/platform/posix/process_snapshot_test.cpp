@@ -1,9 +1,6 @@
 #include "platform/process_snapshot.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,39 +8,11 @@
 #include <asio/thread_pool.hpp>
 #include <filesystem>
 
+#include "support/private_sleepers.hpp"
 #include "support/temp_folder.hpp"
 
 namespace halvicor::platform {
 namespace {
-
-// Sleeping copies of sleep under one private name, enough of them that the
-// process list spans several of the slices its queries are shared out in.
-class Sleepers {
- public:
-  Sleepers(const std::filesystem::path& folder, int count) : path_(folder / "snapshot-sleeper") {
-    std::filesystem::copy_file("/bin/sleep", path_);
-    std::string program = path_.string();
-    std::string seconds = "60";
-    char* argv[] = {program.data(), seconds.data(), nullptr};
-    for (int i = 0; i < count; ++i) {
-      pid_t pid = 0;
-      EXPECT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, nullptr), 0);
-      pids_.push_back(static_cast<std::uint32_t>(pid));
-    }
-  }
-  Sleepers(const Sleepers&) = delete;
-  Sleepers& operator=(const Sleepers&) = delete;
-  ~Sleepers() {
-    for (auto pid : pids_) ::kill(static_cast<pid_t>(pid), SIGKILL);
-    for (auto pid : pids_) ::waitpid(static_cast<pid_t>(pid), nullptr, 0);
-  }
-  [[nodiscard]] const std::vector<std::uint32_t>& pids() const { return pids_; }
-  [[nodiscard]] std::string path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-  std::vector<std::uint32_t> pids_;
-};
 
 const SnapshotProcess* find(const std::vector<SnapshotProcess>& processes, std::uint32_t pid) {
   auto found = std::find_if(processes.begin(), processes.end(), [&](const auto& p) { return p.pid == pid; });
@@ -52,7 +21,8 @@ const SnapshotProcess* find(const std::vector<SnapshotProcess>& processes, std::
 
 TEST(ProcessSnapshot, SharedWithAPoolItListsWhatOneThreadLists) {
   testing::TempFolder folder;
-  Sleepers sleepers(folder.path(), 100);
+  // Enough of them that the list spans several of the slices its queries are shared out in.
+  testing::PrivateSleepers sleepers(folder.path(), "snapshot-sleeper", 100);
   asio::thread_pool pool(3);
   const PostTask helpers = [&pool](std::function<void()> task) { asio::post(pool, std::move(task)); };
 
@@ -63,7 +33,7 @@ TEST(ProcessSnapshot, SharedWithAPoolItListsWhatOneThreadLists) {
 
   for (const auto* processes : {&alone.value(), &shared.value()}) {
     for (auto pid : sleepers.pids()) {
-      const auto* sleeper = find(*processes, pid);
+      const auto* sleeper = find(*processes, static_cast<std::uint32_t>(pid));
       ASSERT_NE(sleeper, nullptr) << pid;
       EXPECT_EQ(sleeper->name, "snapshot-sleeper");
       EXPECT_EQ(sleeper->path, sleepers.path());
