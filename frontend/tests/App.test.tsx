@@ -17,11 +17,11 @@ import { failed, ok, signedIn, startFakeService, type Route } from './api/fake-s
 vi.mock('../src/telemetry', () => ({ trackEvent: vi.fn(), reportAppError: vi.fn() }));
 
 let trayLabels: unknown[];
+let openTickets: number | 'unknown';
 
 // The quit question is a chunk loaded when first asked; loaded once here, so
 // that its test's wait does not go on the first load of the dialog kit.
 beforeAll(() => import('../src/layout/QuitQuestion'), 30_000);
-let openTickets: number | 'unknown';
 
 const route: Route = (request) => {
   if (request.path === '/init') return ok({ announcements: [] });
