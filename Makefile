@@ -4,6 +4,7 @@
 # make windows — cross-build the core and its Windows tests (run by make test under Wine)
 # make bench — measure start-up, memory and command costs against their floors, and the
 #              link readers on long and hostile links (not a test)
+# make test-under-load — make test with every CPU kept busy beside it (stress-ng)
 # make fuzz  — run each fuzz target for FUZZ_SECONDS (libFuzzer); make tsan — the native tests under TSan
 
 SHELL := /bin/bash
@@ -13,7 +14,7 @@ BUILD_TYPE ?= RelWithDebInfo
 NPROC := $(shell nproc)
 
 .PHONY: run test build deps page backend windows test-backend test-page clean format bench check-layers
-.PHONY: test-asan tsan fuzz
+.PHONY: test-asan tsan fuzz test-under-load
 
 build: deps page backend
 
@@ -65,6 +66,10 @@ check-layers: deps
 
 test-page:
 	cd frontend && npm test && npm run e2e
+
+# The same tests with every CPU kept busy by stress-ng: no test may wait on a clock.
+test-under-load:
+	scripts/test-under-load BUILD_DIR=$(BUILD_DIR) BUILD_TYPE=$(BUILD_TYPE)
 
 test-backend:
 	scripts/run-backend-tests $(BUILD_DIR) $(WINDOWS_BUILD_DIR)
