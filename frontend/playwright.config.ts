@@ -11,6 +11,8 @@ export default defineConfig({
   // A test signs in and renders whole screens in two languages; on a busy
   // machine that takes longer than Playwright's default allows.
   timeout: 60_000,
+  // Each expectation waits on what it looks for; its limit only ends a hang.
+  expect: { timeout: 30_000 },
   retries: 0,
   outputDir: process.env.HALVICOR_PW_OUTPUT ?? 'test-results',
   reporter: 'list',

@@ -30,5 +30,9 @@ export default defineConfig(({ mode }) => ({
     environment: 'jsdom',
     include: ['tests/**/*.test.{ts,tsx}'],
     setupFiles: ['tests/setup.ts'],
+    // A busy machine may take seconds to transform and load a screen's modules;
+    // these limits only end a test that hangs (see tests/setup.ts for the waits).
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
   },
 }));

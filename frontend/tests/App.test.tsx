@@ -19,9 +19,9 @@ vi.mock('../src/telemetry', () => ({ trackEvent: vi.fn(), reportAppError: vi.fn(
 let trayLabels: unknown[];
 let openTickets: number | 'unknown';
 
-// The quit question is a chunk loaded when first asked; loaded once here, so
-// that its test's wait does not go on the first load of the dialog kit.
-beforeAll(() => import('../src/layout/QuitQuestion'), 30_000);
+// The signed-in screens and the quit question are chunks loaded when first
+// shown; loaded once here, so that no test's wait goes on their first load.
+beforeAll(() => Promise.all([import('../src/layout/AppLayout'), import('../src/layout/QuitQuestion')]));
 
 const route: Route = (request) => {
   if (request.path === '/init') return ok({ announcements: [] });

@@ -97,8 +97,11 @@ describe('launchConfetti', () => {
     vi.stubGlobal('matchMedia', (query: string) => ({ matches: reducedMotion && query === '(prefers-reduced-motion: reduce)' }));
     const { launchConfetti } = await import('../../src/account/confetti');
     expect(() => launchConfetti()).not.toThrow();
-    // The effect is loaded on demand; give the import its turn.
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    // The effect is loaded on demand and fires its bursts in the same turn;
+    // with reduced motion nothing is started at all.
+    if (!reducedMotion) await vi.waitFor(() => expect(confetti).toHaveBeenCalled(), { timeout: 30_000 });
+    // A failure left unhandled is reported before the next task.
+    await new Promise((resolve) => setTimeout(resolve, 0));
     return { loaded, confetti };
   }
 

@@ -62,7 +62,7 @@ describe('failover between base addresses', () => {
     const service = startFakeService(() => 'hang');
     const controller = new AbortController();
     const pending = apiRequest('/init', { auth: false, signal: controller.signal });
-    await vi.waitFor(() => expect(service.requests).toHaveLength(1));
+    await vi.waitFor(() => expect(service.requests).toHaveLength(1), { timeout: 30_000 });
     controller.abort();
     await expect(pending).rejects.toMatchObject({ code: 'NETWORK_ERROR', status: 0, message: 'aborted' });
     expect(service.cancelled).toEqual([service.requests[0].rid]);

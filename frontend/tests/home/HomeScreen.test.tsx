@@ -1,15 +1,21 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../src/api';
 import { service, subscription, wireGuard } from '../routes/route-records';
 import { renderHome, sdkReady, vlessEntry, wgEntry, type HomeOptions } from './render-home';
 
 vi.mock('../../src/telemetry', () => ({ reportAppError: vi.fn(), trackEvent: vi.fn() }));
 
-// The statistics are loaded on demand; on a busy machine the first load is slow.
-vi.setConfig({ testTimeout: 30_000 });
+// The statistics are a chunk loaded when first shown; loaded once here, so
+// that no test's wait goes on their first load.
+beforeAll(() => import('../../src/home/stats/ConnectionStats'));
 
 beforeEach(() => localStorage.clear());
+afterEach(() => vi.useRealTimers());
+
+// The clock stands still, so that the elapsed time shown is the one asked for
+// however long the machine takes to get there; every timer still runs.
+const stopTheClock = () => vi.useFakeTimers({ toFake: ['Date'] });
 
 const button = () => screen.getByTestId('connect-button');
 const sdkMissing = { ...sdkReady, installed: false };
@@ -74,14 +80,14 @@ describe('HomeScreen', () => {
   });
 
   it('connects a node, shows the live figures and the elapsed time, and disconnects', async () => {
+    stopTheClock();
     const { engines } = renderHome({ ...subscriptionHome('n1'), settings: { xrayMode: 'proxy' } });
     await waitFor(() => expect((button() as HTMLButtonElement).disabled).toBe(false));
     fireEvent.click(button());
     await screen.findByText('Connected');
     expect(engines.argsOf('xray_start')[0]).toMatchObject({ proxyAddress: '127.0.0.1:10809' });
     expect(screen.getByTestId('elapsed').textContent).toBe('0:00');
-    // The statistics are a page asset of their own; the first load may take a while.
-    const stats = await screen.findByTestId('connection-stats', {}, { timeout: 10_000 });
+    const stats = await screen.findByTestId('connection-stats');
     expect(stats.textContent).toContain('127.0.0.1:10809');
     expect(screen.getByTestId('pick-service').textContent).toContain('Paris');
     expect((screen.getByTestId('pick-service') as HTMLButtonElement).disabled).toBe(true);
@@ -103,9 +109,10 @@ describe('HomeScreen', () => {
 
   it('shows a connection found at start: its route, time and a used-only figure without a ring', async () => {
     const { route, engines } = found('gb-sct');
+    stopTheClock();
     localStorage.setItem('activeRoute', JSON.stringify({ route, since: Date.now() - 3725 * 1000 }));
     renderHome({ ...wireGuardHome, engines });
-    const stats = await screen.findByTestId('connection-stats', {}, { timeout: 10_000 });
+    const stats = await screen.findByTestId('connection-stats');
     expect(screen.getByTestId('elapsed').textContent).toBe('1:02:05');
     expect(screen.getByTestId('pick-service').textContent).toContain('Edinburgh');
     expect(screen.getByTestId('pick-service').querySelector('img[data-flag="GB-SCT"]')).toBeTruthy();
@@ -125,7 +132,7 @@ describe('HomeScreen', () => {
     localStorage.setItem('activeRoute', JSON.stringify({ route, since: Date.now() }));
     const traffic = { unlimited: false, total_bytes: 100 * 1024 ** 2, used_bytes: percent * 1024 ** 2, remaining_bytes: null };
     renderHome({ ...wireGuardHome, services: [{ ...service(1), traffic }], engines });
-    const ring = await screen.findByTestId('quota-ring', {}, { timeout: 10_000 });
+    const ring = await screen.findByTestId('quota-ring');
     expect(ring.dataset.colour).toBe(colour);
     expect(ring.getAttribute('aria-label')).toBe(`${percent} MB of 100 MB used`);
   });

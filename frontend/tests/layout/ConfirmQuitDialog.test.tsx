@@ -8,7 +8,7 @@ let quits: number;
 
 // The question is a chunk of its own, loaded when first asked. Loaded once here,
 // so that no test's time goes on the first load of the dialog kit.
-beforeAll(() => import('../../src/layout/QuitQuestion'), 30_000);
+beforeAll(() => import('../../src/layout/QuitQuestion'));
 
 beforeEach(() => {
   localStorage.clear();

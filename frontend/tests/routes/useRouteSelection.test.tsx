@@ -75,7 +75,7 @@ describe('useRouteSelection', () => {
   it('leaves the selection as it is when the services cannot be read', async () => {
     const stored = { serviceId: 9, connectionId: 3, tunnelId: 4, nodeId: 5 };
     const { result, selection } = await renderSelection({ '/services': failed(500, 'SERVER_ERROR') }, stored);
-    await waitFor(() => expect(result.current.route.services.isError).toBe(true), { timeout: 5000 });
+    await waitFor(() => expect(result.current.route.services.isError).toBe(true));
     expect(selection()).toEqual(stored);
   });
 

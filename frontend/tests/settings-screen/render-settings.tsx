@@ -1,5 +1,4 @@
 import { render } from '@testing-library/react';
-import { vi } from 'vitest';
 import { createQueryClient } from '../../src/api';
 import { QueryClientProvider } from '@tanstack/react-query';
 import { AuthProvider } from '../../src/auth';
@@ -16,9 +15,6 @@ export { deferred } from '../connection/harness';
 
 // The settings screen inside the providers it reads, the account service's
 // "/init" answer already cached and the back end scripted by the test.
-
-// The whole screen renders slowly on a busy machine; nothing here is timed.
-vi.setConfig({ testTimeout: 30_000 });
 
 export const sdkReady = {
   installed: true, version: '1.0.3', path: 'C:\\Program Files\\WireSock\\wgbooster.dll', error: '', outdated: false,

@@ -181,7 +181,7 @@ describe('the catalog dialog', () => {
   it.each([
     ['loading', 'loading' as const, () => screen.findAllByRole('status', { name: 'Loading' })],
     // After the query's one retry.
-    ['unreachable', 'unreachable' as const, () => screen.findByText('The app list could not be loaded.', {}, { timeout: 4000 })],
+    ['unreachable', 'unreachable' as const, () => screen.findByText('The app list could not be loaded.')],
     ['empty', [], () => screen.findByText('No presets are available right now.')],
   ])('says so while the catalog is %s, and the other ways of adding stay', async (_, catalog, shown) => {
     renderSplit({ catalog });

@@ -47,7 +47,7 @@ export function clientOf(standIn: StandIn, deviceId = randomUUID()) {
     return new Promise((resolve, reject) => {
       const req = request(
         `${standIn.baseUrls[options.base ?? 0]}${path}`,
-        { method, headers, ca, timeout: options.timeoutMs ?? 5000 },
+        { method, headers, ca, timeout: options.timeoutMs ?? 30_000 },
         (res) => {
           const chunks: Buffer[] = [];
           res.on('data', (c) => chunks.push(c));

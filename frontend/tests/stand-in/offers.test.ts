@@ -2,12 +2,9 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { demoAccount, startStandIn, type StandIn } from '../../stand-in/index.mjs';
 import { startSignedIn } from './client';
-
-// Every case starts a stand-in of its own, certificates and all: on a busy machine that takes seconds.
-vi.setConfig({ testTimeout: 20_000 });
 
 const running: StandIn[] = [];
 const folders: string[] = [];

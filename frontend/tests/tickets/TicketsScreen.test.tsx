@@ -62,7 +62,7 @@ describe('the list of tickets', () => {
       tickets: [ticket({ id: 1 })],
       route: ({ path }) => (down && path === '/tickets' ? failed(503, 'MAINTENANCE') : undefined),
     });
-    const failure = await screen.findByTestId('tickets-failure', {}, { timeout: 5000 });
+    const failure = await screen.findByTestId('tickets-failure');
     expect(failure.textContent).toContain('The service is under maintenance. Try again later.');
     down = false;
     fireEvent.click(within(failure).getByRole('button', { name: 'Retry' }));
