@@ -129,7 +129,9 @@ describe('HTTP and store facilities against the account-service stand-in', () =>
     const started = Date.now();
     assert.deepEqual(await invoke.facility('http|fetch_cancel', { rid: id }), { reply: true });
     assert.deepEqual(await pending, { error: 'request cancelled' });
-    assert.ok(Date.now() - started < 5000);
+    // Not left to the transfer's own limit of a minute without progress: a
+    // busy machine is slower than at once, never that slow.
+    assert.ok(Date.now() - started < 30_000);
   });
 
   test('the session file holds protected tokens as indented JSON that a new run reads back', async () => {

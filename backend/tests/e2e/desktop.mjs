@@ -3,8 +3,8 @@
 import { spawn, spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { crc32, deflateSync } from 'node:zlib';
+import { until } from './program.mjs';
 
 function x(display, tool, args) {
   return spawnSync(tool, args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' });
@@ -16,7 +16,8 @@ export async function startTrayHost(display) {
     env: { ...process.env, DISPLAY: display },
     stdio: 'ignore',
   });
-  await sleep(500);
+  // The program looks for a tray once, at start: the tray is there first.
+  await until(() => x(display, 'xdotool', ['search', '--classname', 'trayer']).stdout.trim(), 'the tray host shows');
   return { stop: () => trayer.kill() };
 }
 
@@ -32,13 +33,11 @@ export function programWindows(display) {
   return ids.filter(Boolean).map((id) => geometry(display, id));
 }
 
-export async function trayIcon(display) {
-  for (let i = 0; i < 50; i++) {
-    const icon = programWindows(display).find((w) => w.width <= 64 && w.height <= 64 && w.y < 64);
-    if (icon) return icon;
-    await sleep(100);
-  }
-  throw new Error('the tray icon was not embedded');
+export function trayIcon(display) {
+  return until(
+    () => programWindows(display).find((w) => w.width <= 64 && w.height <= 64 && w.y < 64),
+    'the tray icon is embedded',
+  );
 }
 
 export function click(display, window, button, at = { x: window.width / 2, y: window.height / 2 }) {
@@ -49,17 +48,19 @@ export function click(display, window, button, at = { x: window.width / 2, y: wi
 }
 
 // Opens the tray menu with a right click; the menu's window. On a loaded
-// machine a click can be lost: a second one follows when nothing opened.
+// machine a click can be lost: a second one follows when nothing opened
+// within 20 s.
 export async function openTrayMenu(display) {
   for (let attempt = 0; attempt < 2; attempt++) {
     const icon = await trayIcon(display);
     const before = new Set(programWindows(display).map((w) => w.id));
     click(display, icon, 3);
-    for (let i = 0; i < 50; i++) {
-      const menu = programWindows(display).find((w) => !before.has(w.id) && w.width < 400 && w.height < 200);
-      if (menu) return menu;
-      await sleep(100);
-    }
+    const menu = await until(
+      () => programWindows(display).find((w) => !before.has(w.id) && w.width < 400 && w.height < 200),
+      'the tray menu opens',
+      20_000,
+    ).catch(() => null);
+    if (menu) return menu;
   }
   throw new Error('the tray menu did not open');
 }

@@ -34,7 +34,7 @@ export function startInvoke(env, program = join(binDir, 'halvicor-invoke')) {
     stderr: () => stderr,
     async stop() {
       child.stdin.end();
-      const timer = setTimeout(() => child.kill('SIGKILL'), 10_000);
+      const timer = setTimeout(() => child.kill('SIGKILL'), 60_000);
       await exited;
       clearTimeout(timer);
     },

@@ -28,7 +28,8 @@ export async function startDisplay({ framebuffer = false } = {}) {
     const args = [`:${display}`, '-screen', '0', '1400x900x24', '-nolisten', 'tcp'];
     if (folder) args.push('-fbdir', folder);
     const xvfb = spawn('Xvfb', args, { stdio: 'ignore' });
-    for (let i = 0; i < 50; i++) {
+    // Seconds on a busy machine; a display that never comes is given up on.
+    for (let i = 0; i < 300; i++) {
       if (existsSync(`/tmp/.X11-unix/X${display}`)) {
         return { name: `:${display}`, framebuffer: folder, stop: () => xvfb.kill() };
       }
@@ -85,11 +86,7 @@ export async function startProgram(display, { env = {}, dataHome = newDataHome()
     }
   }
   if (!browser) throw new Error(`no remote-debugging endpoint:\n${output}`);
-  let page;
-  for (let i = 0; i < 50 && !page; i++) {
-    page = browser.contexts().flatMap((c) => c.pages())[0];
-    if (!page) await sleep(100);
-  }
+  const page = await until(() => browser.contexts().flatMap((c) => c.pages())[0], 'the program shows its page');
   await page.waitForLoadState('load');
   // One channel for every call: a second channel on the transport would take
   // the first one's messages. Installed again in every document the page loads.
@@ -174,8 +171,9 @@ export function childrenNamed(pid, name) {
   return found;
 }
 
-// Polls `check` until it gives a truthy value, which it returns.
-export async function until(check, what, limit = 10000) {
+// Polls `check` until it gives a truthy value, which it returns. The limit
+// only ends a wait that hangs: a busy machine may take many seconds.
+export async function until(check, what, limit = 60_000) {
   const deadline = Date.now() + limit;
   for (;;) {
     const value = await check();

@@ -118,9 +118,11 @@ describe('a session through the program', () => {
     const { page } = program;
     await clickOn(page, '[data-testid=connect-button]');
     await until(statusIs(page, 'connecting'), 'connecting');
-    await sleep(1200);
     // Up in the SDK, but without a handshake the page keeps waiting.
-    assert.match(program.log(), /connect: tunnel up \(local ip 10\.66\.0\.2\)\n/);
+    await until(() => /connect: tunnel up \(local ip 10\.66\.0\.2\)\n/.test(program.log()), 'the tunnel is up');
+    // A second of polls without a handshake changes nothing (on a busy machine
+    // fewer polls, never a wrong state).
+    await sleep(1200);
     assert.equal(await attribute(page, '[data-testid=status-pill]', 'data-status'), 'connecting');
 
     sdkState.handshake = 1;

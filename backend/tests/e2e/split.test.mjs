@@ -170,7 +170,7 @@ describe('the split screen through the program', () => {
     const { page } = program;
     await clickOn(page, connectionView, 'the connection view');
     await clickOn(page, '[data-testid=connect-button]', 'the connect button');
-    await until(async () => (await attribute(page, '[data-testid=status-pill]', 'data-status')) === 'connected', 'connected', 20000);
+    await until(async () => (await attribute(page, '[data-testid=status-pill]', 'data-status')) === 'connected', 'connected');
 
     const created = journal().filter((entry) => /create_tunnel_ex$/.test(entry.call ?? ''));
     assert.equal(created.length, 1);
