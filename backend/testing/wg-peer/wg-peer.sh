@@ -181,7 +181,8 @@ do_up() {
   fi
   echo $! > "$STATE/pid"
 
-  for _ in $(seq 50); do [ -S "/var/run/wireguard/$IFACE.sock" ] && break; sleep 0.1; done
+  # Up to 30 s each: wireguard-go starts in a fraction of a second, many more on a busy machine.
+  for _ in $(seq 300); do [ -S "/var/run/wireguard/$IFACE.sock" ] && break; sleep 0.1; done
   live_pid >/dev/null || { cat "$STATE/wireguard-go.log" >&2; die "wireguard-go did not start"; }
   [ -S "/var/run/wireguard/$IFACE.sock" ] || die "no UAPI socket /var/run/wireguard/$IFACE.sock"
   # loopback: the UDP socket stays in the root namespace, the tunnel moves
@@ -192,7 +193,7 @@ do_up() {
   ip -n "$NS" link set "$IFACE" up
   ip -n "$NS" route replace "$CLIENT_ADDR" dev "$IFACE"
   local listening=""
-  for _ in $(seq 30); do
+  for _ in $(seq 300); do
     if [ "$MODE" = veth ]; then
       ip netns exec "$NS" ss -Hlun "sport = :$PORT" | grep -q . && listening=1
     else

@@ -111,13 +111,16 @@ TEST_F(DispatcherTest, AnExceptionEscapingATaskIsLoggedAndRejected) {
 }
 
 TEST_F(DispatcherTest, CommandsThatWaitLeaveTheCallingThreadFree) {
-  // Someone else holds the shared state for a while; the window's thread must not wait for it.
+  // Someone else holds the shared state until every command was asked; the
+  // window's thread must not wait for it. A command that did would hold the
+  // test up for a minute and then see the state released.
   std::atomic<bool> released = false;
   std::promise<void> held;
+  std::promise<void> release;
   std::thread holder([&] {
     auto inner = state.lock();
     held.set_value();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    release.get_future().wait_for(std::chrono::seconds(60));
     released = true;
   });
   held.get_future().wait();
@@ -128,6 +131,7 @@ TEST_F(DispatcherTest, CommandsThatWaitLeaveTheCallingThreadFree) {
                                [&replies, name](CommandReply r) { replies.insert_or_assign(name, std::move(r)); }));
     EXPECT_FALSE(released) << name << " waited for the state on the calling thread";
   }
+  release.set_value();
   holder.join();
   ASSERT_TRUE(app.run_until([&] { return replies.size() == names.size(); }));
   EXPECT_TRUE(replies.at("sdk_status").ok());

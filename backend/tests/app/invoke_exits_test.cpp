@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -20,12 +22,30 @@ struct DriverRun {
   int status = -1;
 };
 
-// Feeds `script` (shell commands that print request lines) to the driver and
-// then keeps its input open for 30 s more.
-DriverRun run_driver(const std::string& script) {
+// Runs the driver with `script` talking to it: `send LINE` writes a request,
+// `await ID` passes the driver's lines on up to the answer with that id. Then
+// the rest of its lines follow while its input is still held open: the run
+// ends when the driver ends by itself, and its status is the driver's. A
+// driver that waits for its input to close instead is stopped after 60 s, and
+// the run fails.
+DriverRun run_driver(const std::filesystem::path& folder, const std::string& script) {
   const auto driver = testing::bin_dir() / "halvicor-invoke";
-  const std::string command =
-      "bash -c \"exec '" + driver.string() + "' < <(" + script + "; exec sleep 30)\" 2>/dev/null";
+  const auto file = folder / "talk.sh";
+  std::ofstream(file) << "coproc driver { exec '" << driver.string() << "' 2>/dev/null; }\n"
+                      << "pid=$driver_PID\n"
+                      << "exec 3>&${driver[1]} 4<&${driver[0]}\n"
+                      << "send() { printf '%s\\n' \"$1\" >&3; }\n"
+                      << "await() {\n"
+                      << "  while IFS= read -r line <&4; do\n"
+                      << "    printf '%s\\n' \"$line\"\n"
+                      << "    [[ $line == *'\"id\":'\"$1\"'}' ]] && return 0\n"
+                      << "  done\n"
+                      << "  return 1\n"
+                      << "}\n"
+                      << script << "\n"
+                      << "cat <&4\n"
+                      << "wait \"$pid\"\n";
+  const std::string command = "timeout 60 bash '" + file.string() + "'";
   DriverRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -44,20 +64,25 @@ class InvokeExitsTest : public ::testing::Test {
 };
 
 TEST_F(InvokeExitsTest, QuitTakesTheTunnelDownAndEndsTheDriver) {
-  const auto started = std::chrono::steady_clock::now();
+  // The quit comes once the tunnel is up, and the call after it is never answered.
   auto run = run_driver(
-      R"(printf '%s\n' '{\"cmd\":\"connect\",\"args\":{\"configText\":\"[Interface]\\nPrivateKey = k\\nAddress = 10.8.0.2/32\\n[Peer]\\nPublicKey = p\\nAllowedIPs = 0.0.0.0/0\\nEndpoint = e:1\\n\"},\"id\":1}'; sleep 1; printf '%s\n' '{\"cmd\":\"set_tray_labels\",\"args\":{\"labels\":{\"show\":\"a\",\"quit\":\"b\"}},\"id\":2}' '{\"cmd\":\"quit_app\",\"id\":3}' '{\"cmd\":\"log_line\",\"args\":{\"message\":\"too late\"},\"id\":4}')");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+      folder.path(),
+      R"(send '{"cmd":"connect","args":{"configText":"[Interface]\nPrivateKey = k\nAddress = 10.8.0.2/32\n[Peer]\nPublicKey = p\nAllowedIPs = 0.0.0.0/0\nEndpoint = e:1\n"},"id":1}'
+await 1
+send '{"cmd":"set_tray_labels","args":{"labels":{"show":"a","quit":"b"}},"id":2}'
+send '{"cmd":"quit_app","id":3}'
+send '{"cmd":"log_line","args":{"message":"too late"},"id":4}')");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.lines,
             (std::vector<json>{json{{"reply", "10.8.0.2"}, {"id", 1}},
                                json{{"error", "the tray icon is not available"}, {"id", 2}}, json{{"exit", 0}}}));
   auto log = testing::log_messages();
+  ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "disconnect: tunnel down");
 }
 
 TEST_F(InvokeExitsTest, RelaunchIsTheLastWord) {
-  auto run = run_driver(R"(printf '%s\n' '{\"cmd\":\"relaunch\",\"id\":1}')");
+  auto run = run_driver(folder.path(), R"(send '{"cmd":"relaunch","id":1}')");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.lines, (std::vector<json>{json{{"restart", true}}}));
 }

@@ -47,10 +47,10 @@ class HttpClientTest : public ::testing::Test {
     first_->Post("/see-other", [](const auto&, auto& res) { res.set_redirect("/echo", 303); });
     first_->Get("/loop", [](const auto&, auto& res) { res.set_redirect("/loop", 302); });
     first_->Get("/big", [](const auto&, auto& res) { res.set_content(std::string(4096, 'x'), "text/plain"); });
-    // Answers once the test lets it (at the latest after 10 s), saying when it is reached.
+    // Answers once the test lets it (at the latest after 60 s), saying when it is reached.
     first_->Get("/slow", [this, may_answer = slow_may_answer_.get_future().share()](const auto&, auto& res) {
       slow_reached_.set_value();
-      may_answer.wait_for(std::chrono::seconds(10));
+      may_answer.wait_for(std::chrono::seconds(60));
       slow_answered_ = true;
       res.set_content("late", "text/plain");
     });
@@ -166,7 +166,7 @@ TEST_F(HttpClientTest, UntrustedCertificateFails) {
 TEST_F(HttpClientTest, CancellationEndsARunningRequest) {
   std::atomic<bool> cancelled{false};
   std::thread canceller([&, reached = slow_reached_.get_future()] {
-    reached.wait_for(std::chrono::seconds(10));
+    reached.wait_for(std::chrono::seconds(60));
     cancelled = true;
   });
   auto answer = perform_http(

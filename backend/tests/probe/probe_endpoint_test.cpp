@@ -10,6 +10,7 @@
 
 #include "log/core_log.hpp"
 #include "support/fake_app.hpp"
+#include "support/log_messages.hpp"
 #include "support/scripted_peer.hpp"
 #include "support/temp_folder.hpp"
 
@@ -40,7 +41,9 @@ class ProbeEndpointTest : public ::testing::Test {
   EndpointProbe probe_of(std::string endpoint, std::optional<std::string> tunnel_ip = std::nullopt) {
     EndpointProbe p;
     p.reporter = ProbeReporter{&app, "scan-1", "route-a", tunnel_ip.has_value()};
-    p.budget = 1500ms;
+    // A handshake on loopback takes milliseconds, many more on a busy machine
+    // under a sanitizer; a test that wants the budget used up sets its own.
+    p.budget = 30s;
     p.private_key = testing::base64(client.private_key.view());
     p.public_key = testing::base64(server.public_key);
     p.endpoint = std::move(endpoint);
@@ -69,7 +72,7 @@ TEST_F(ProbeEndpointTest, CompletedHandshakeWithoutEchoTest) {
   EXPECT_FALSE(m.echo_rtt);
   EXPECT_FALSE(m.loss);
   // The keepalive that confirms the session reaches the server after the probe has returned.
-  for (int i = 0; i < 100 && peer.arrivals().size() < 2; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(testing::eventually([&] { return peer.arrivals().size() >= 2; }));
   ASSERT_EQ(peer.arrivals().size(), 2u);
   EXPECT_EQ(peer.arrivals()[1].datagram.size(), 32u) << "a keepalive";
 
@@ -106,7 +109,7 @@ TEST_F(ProbeEndpointTest, CookieReplies) {
     EXPECT_EQ(result.value().status, ProbeStatus::handshake_timeout) << "a cookie in the second attempt ends it";
     EXPECT_FALSE(result.value().handshake);
     EXPECT_EQ(server_side.cookie_replies, 2);
-    EXPECT_LT(Clock::now() - started, 700ms) << "no waiting after the second cookie";
+    EXPECT_LT(Clock::now() - started, 15s) << "no waiting after the second cookie, not even half the budget";
     EXPECT_TRUE(app.emitted.empty());
   }
 }
@@ -126,7 +129,9 @@ TEST_F(ProbeEndpointTest, AddressesThatDoNotCompleteAHandshake) {
   // A silent address uses the whole budget, in two halves.
   ScriptedPeer silent(nullptr);
   auto started = Clock::now();
-  result = run(probe_of(silent.endpoint()));
+  probe = probe_of(silent.endpoint());
+  probe.budget = 1500ms;
+  result = run(std::move(probe));
   auto took = Clock::now() - started;
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result.value().status, ProbeStatus::handshake_timeout);

@@ -185,7 +185,7 @@ TEST_F(ProbeRoutesTest, AHungLookupEndsAtTheDeadline) {
       co_return co_await run_probe_task(app, starved, scan_id, target, std::nullopt, 200ms);
     };
     probing = asio::co_spawn(starved.executor(), task(), asio::use_future);
-    const bool answered = probing->wait_for(10s) == std::future_status::ready;
+    const bool answered = probing->wait_for(60s) == std::future_status::ready;
     release.set_value();
     ASSERT_TRUE(answered) << "the probe waited for the lookup instead of its deadline";
   }

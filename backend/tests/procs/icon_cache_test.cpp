@@ -45,12 +45,13 @@ TEST(IconCache, DrawsWithoutHoldingTheLock) {
   source.icons["/b"] = solid_icon(5, 6, 7, 8);
   IconCache cache(source);
   // The draw of /a waits until the draw of /b has begun on another thread; a
-  // lock held across drawing would keep /b out until the wait gives up.
+  // lock held across drawing would keep /b out until the wait gives up (30 s,
+  // which only a fault reaches).
   std::promise<void> b_started;
   auto b_started_future = b_started.get_future().share();
   bool a_saw_b = false;
   source.on_draw = [&](const std::string& path) {
-    if (path == "/a") a_saw_b = b_started_future.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (path == "/a") a_saw_b = b_started_future.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     if (path == "/b") b_started.set_value();
   };
   std::thread a([&] { cache.data_url("/a"); });
@@ -74,7 +75,7 @@ TEST(IconCache, TwoCallersMayDrawTheSamePathAndBothStore) {
   std::atomic<int> drawing{0};
   source.on_draw = [&](const std::string&) {
     if (++drawing == 2) both_drawing.set_value();
-    ready.wait_for(std::chrono::seconds(5));
+    ready.wait_for(std::chrono::seconds(30));
   };
   std::optional<std::string> first, second;
   std::thread one([&] { first = cache.data_url("/same"); });

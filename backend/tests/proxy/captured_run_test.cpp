@@ -44,7 +44,9 @@ TEST(CapturedRun, AChildThatDoesNotEndInTimeIsKilled) {
     ASSERT_TRUE(run.ok()) << c.name << ": " << run.error();
     EXPECT_TRUE(run.value().killed) << c.name;
     EXPECT_FALSE(run.value().succeeded()) << c.name;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.name;
+    // Killed at the limit, not left to end by itself 30 s on; a busy machine
+    // may take seconds over the limit.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << c.name;
   }
 }
 

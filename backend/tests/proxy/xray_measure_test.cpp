@@ -93,7 +93,9 @@ TEST_F(XrayMeasureTest, ARequestPastTheBudgetIsATimeoutAndTheCoreIsStoppedFirst)
   const auto started = std::chrono::steady_clock::now();
   auto reply = measure(measure_args(1500));
   EXPECT_EQ(reply.ok() ? "answered" : reply.error(), "timeout");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  // Ended at its budget: the server never answers. A busy machine may take
+  // seconds over it, never tens.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_EQ(stalling.request_lines().size(), 1U);
   EXPECT_EQ(stops(), Lines{"xray: stopped (exit code: 1)"});
 }

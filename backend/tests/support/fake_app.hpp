@@ -62,9 +62,10 @@ class FakeApp final : public AppHandle {
   void request_exit(int code) noexcept override { exits.push_back(code); }
   void request_restart() noexcept override { ++restarts; }
 
-  // Runs posted jobs on the calling thread until `done` holds or time runs out.
+  // Runs posted jobs on the calling thread until `done` holds or time runs out;
+  // the limit only ends a test that hangs.
   template <class Pred>
-  bool run_until(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  bool run_until(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
       std::function<void()> job;

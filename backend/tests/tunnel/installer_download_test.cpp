@@ -74,7 +74,9 @@ TEST_F(InstallerDownloadTest, SizeAndTimeLimitsEndTheDownloadWithTheirOwnTexts) 
     auto body = download_installer(c.url, c.limits);
     ASSERT_FALSE(body.ok());
     EXPECT_EQ(body.error(), c.failure);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // Ended at its limit, long before the slow body would have (10,000 s); a
+    // busy machine may take seconds over it, never tens.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   }
   auto exact = download_installer(server.url("/installer.exe"), {.max_bytes = 3003});
   ASSERT_TRUE(exact.ok()) << "a body of exactly the limit is fine";

@@ -51,8 +51,9 @@ bool still_running(pid_t pid) {
   return ::waitpid(pid, &status, WNOHANG) == 0;
 }
 
+// Polls every 10 ms; a minute only ends a test whose child never ends.
 void wait_until_ended(ChildProcess& child) {
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 6000; ++i) {
     auto exited = child.has_exited();
     ASSERT_TRUE(exited.ok()) << exited.error();
     if (exited.value()) return;

@@ -65,7 +65,8 @@ TEST(WindowsChildProcess, TerminatedChildReportsTheGivenCode) {
 
 TEST(WindowsChildProcess, TerminatingAChildThatHasEndedSucceedsAndKeepsItsCode) {
   auto child = start({"exit", "7"}, {ChildStream::null_device, ChildStream::null_device, ChildStream::null_device});
-  for (int i = 0; i < 1000 && !child.has_exited().value(); ++i) ::Sleep(10);
+  // A minute only ends a test whose child never ends; Wine on a busy machine is slow.
+  for (int i = 0; i < 6000 && !child.has_exited().value(); ++i) ::Sleep(10);
   ASSERT_TRUE(child.has_exited().value());
   auto terminated = child.terminate(1);
   EXPECT_TRUE(terminated.ok()) << terminated.error();
