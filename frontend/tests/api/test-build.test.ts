@@ -6,6 +6,10 @@ import { afterAll, expect, it } from 'vitest';
 import { build } from 'vite';
 import standIn from '../../stand-in/addresses.json';
 
+// A whole build of the page takes seconds, minutes on a busy machine; the
+// limit only ends a build that hangs.
+const buildLimit = 600_000;
+
 const root = resolve(__dirname, '../..');
 const outDirs: string[] = [];
 
@@ -29,10 +33,10 @@ it('a release page talks to the brand addresses and holds no test hook', async (
   expect(code).toContain('https://m1.pelvane.example/api/v2/app');
   expect(code).not.toContain(standInAddress);
   expect(code).not.toContain('__halvicorTest');
-}, 180_000);
+}, buildLimit);
 
 it('a test build talks to the stand-in and lets tests reach the client', async () => {
   const code = await scripts('stand-in');
   expect(code).toContain(standInAddress);
   expect(code).toContain('__halvicorTest');
-}, 180_000);
+}, buildLimit);

@@ -5,6 +5,10 @@ import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { build } from 'vite';
 
+// A whole build of the page takes seconds, minutes on a busy machine; the
+// limit only ends a build that hangs.
+const buildLimit = 600_000;
+
 const root = resolve(__dirname, '../..');
 const outDir = mkdtempSync(join(tmpdir(), 'halvicor-page-'));
 let html = '';
@@ -15,7 +19,7 @@ beforeAll(async () => {
   html = readFileSync(join(outDir, 'index.html'), 'utf8');
   const assets = readdirSync(join(outDir, 'assets'));
   css = assets.filter((name) => name.endsWith('.css')).map((name) => readFileSync(join(outDir, 'assets', name), 'utf8')).join('\n');
-}, 180_000);
+}, buildLimit);
 
 afterAll(() => rmSync(outDir, { recursive: true, force: true }));
 
