@@ -34,7 +34,10 @@ DriverRun run_driver(const std::filesystem::path& folder, const std::string& scr
   std::ofstream(file) << "coproc driver { exec '" << driver.string() << "' 2>/dev/null; }\n"
                       << "pid=$driver_PID\n"
                       << "exec 3>&${driver[1]} 4<&${driver[0]}\n"
-                      << "send() { printf '%s\\n' \"$1\" >&3; }\n"
+                      // A request after the driver has ended goes nowhere; the
+                      // script goes on to read what the driver said.
+                      << "trap '' PIPE\n"
+                      << "send() { printf '%s\\n' \"$1\" >&3 2>/dev/null || true; }\n"
                       << "await() {\n"
                       << "  while IFS= read -r line <&4; do\n"
                       << "    printf '%s\\n' \"$line\"\n"
