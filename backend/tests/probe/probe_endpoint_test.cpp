@@ -164,7 +164,9 @@ TEST_F(ProbeEndpointTest, ATimeoutOnOneAddressOutweighsAnotherAddressFailure) {
   }
   ScriptedPeer silent(nullptr);
   auto probe = probe_of(silent.endpoint());
-  probe.budget = 200ms;
+  // The silent address uses it all; the answering one needs a handshake within
+  // half of it, which a busy machine may stretch to a good part of a second.
+  probe.budget = 2s;
   auto run_on = [&](std::vector<asio::ip::udp::endpoint> addresses) {
     auto wrapped =
         [this](EndpointProbe p,
