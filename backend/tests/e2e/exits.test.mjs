@@ -222,6 +222,39 @@ describe('routes, tray and exits of the program', () => {
     assert.deepEqual(settingsOf(program), usersOwn);
   });
 
+  // The system ending the program (a service manager, a closed terminal, the
+  // session's end) goes through Quit's clean-up before the program ends.
+  const systemExits = [
+    { route: 'proxy mode', signal: 'SIGTERM', code: 143 },
+    { route: 'WireGuard', signal: 'SIGTERM', code: 143 },
+    { route: 'WireGuard', signal: 'SIGHUP', code: 129 },
+  ];
+  for (const { route, signal, code } of systemExits) {
+    test(`${signal} with ${route} connected cleans up before the program ends`, async () => {
+      await start();
+      const journal = () => readFileSync(join(program.tempDir, 'sdk-journal.jsonl'), 'utf8');
+      if (route === 'proxy mode') {
+        await command(program, 'xray_start', proxyMode);
+        assert.deepEqual(settingsOf(program).ProxyServer, text('127.0.0.1:10809'));
+      } else {
+        await command(program, 'connect', { configText: wireGuardText });
+        assert.doesNotMatch(journal(), /stop_tunnel/);
+      }
+      const [core] = childrenNamed(program.pid, 'xray');
+      process.kill(program.pid, signal);
+      assert.equal(await program.exited, code);
+      assert.match(program.log(), new RegExp(`exit: asked by the system \\(${signal}\\)\n`));
+      if (route === 'proxy mode') {
+        assert.equal(alive(core), false);
+        assert.deepEqual(settingsOf(program), usersOwn);
+        assert.match(program.log(), /asked by the system.*\n.*xray: stopped \(exit code: 1\)\n.*sysproxy: restored\n/s);
+      } else {
+        assert.match(program.log(), /asked by the system.*\n(.*\n)*.*disconnect: tunnel down\n/);
+        assert.match(journal(), /stop_tunnel/);
+      }
+    });
+  }
+
   test('a second start shows the hidden window', async () => {
     await start();
     await program.call('facility', 'window|close');
