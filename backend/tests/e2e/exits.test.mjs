@@ -2,13 +2,15 @@
 // way out of the program, against the real program with the stand-in SDK and
 // core beside it, under Xvfb with a tray host.
 import { spawnSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { connect, createServer } from 'node:net';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { childrenNamed, programEnv, programPath, startDisplay, startProgram, until } from './program.mjs';
 import { chooseItem, chooseTrayItem, click, openTrayMenu, startTrayHost, trayIcon } from './desktop.mjs';
+import { startInvoke } from './invoke.mjs';
 
 const wireGuardText = [
   '[Interface]',
@@ -289,6 +291,26 @@ describe('routes, tray and exits of the program', () => {
       assert.equal(alive(next), true);
     } finally {
       process.kill(next);
+    }
+  });
+});
+
+describe('the driver without a window', () => {
+  test('SIGTERM in proxy mode runs the exit clean-up and ends with the last line of an exit', async () => {
+    const tempDir = mkdtempSync(join(tmpdir(), 'halvicor-e2e-invoke-'));
+    const invoke = startInvoke({ ...withSettings(tempDir), TMPDIR: tempDir, XDG_DATA_HOME: tempDir });
+    try {
+      assert.deepEqual(await invoke.command('xray_start', proxyMode), { reply: null });
+      assert.deepEqual(settingsOf({ tempDir }).ProxyServer, text('127.0.0.1:10809'));
+      invoke.kill('SIGTERM');
+      assert.equal(await invoke.exited, 143);
+      await until(() => invoke.unanswered().length > 0, 'the last line is read');
+      assert.deepEqual(invoke.unanswered().at(-1), { exit: 143 });
+      assert.deepEqual(settingsOf({ tempDir }), usersOwn);
+      const log = readFileSync(join(tempDir, 'pelvane-vpn-core.log'), 'utf8');
+      assert.match(log, /exit: asked by the system \(SIGTERM\)\n.*xray: stopped .*\n.*sysproxy: restored\n/s);
+    } finally {
+      invoke.kill('SIGKILL');
     }
   });
 });

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "support/wine.hpp"
+
 namespace halvicor::platform {
 namespace {
 
@@ -62,7 +64,12 @@ TEST(WindowsExitRequestWatch, ACtrlBreakIsARequestAndTheProcessLivesUntilTheWatc
     });
     ASSERT_TRUE(watch.ok()) << watch.error();
     // Without the watch the system's own handler would end this process here.
-    ASSERT_NE(::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0), 0) << ::GetLastError();
+    // Wine's console without a terminal sends no control events (invalid
+    // handle), so there only the watch's start and end are tried.
+    const bool sent = ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0) != 0;
+    const DWORD error = sent ? 0 : ::GetLastError();
+    ASSERT_EQ(error, testing::windows_or_wine<DWORD>(0, ERROR_INVALID_HANDLE));
+    if (!sent) return;
     std::unique_lock lock(mutex);
     // The limit only ends a hang.
     ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(30), [&] { return !seen.empty(); }));
@@ -70,7 +77,8 @@ TEST(WindowsExitRequestWatch, ACtrlBreakIsARequestAndTheProcessLivesUntilTheWatc
     EXPECT_EQ(static_cast<DWORD>(seen.front().exit_code), static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
     EXPECT_NE(handler_thread, ::GetCurrentThreadId());
   }
-  // The event's thread is let go with the watch, having answered for the program.
+  // The event's thread is let go with the watch, having answered for the
+  // program: the process is still here.
   EXPECT_EQ(seen.size(), 1U);
 }
 
