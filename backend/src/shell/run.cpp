@@ -147,8 +147,9 @@ int run_until_exit(int argc, char** argv, NextStart& next) {
   if (auto ready = setup_hook(app, state); !ready.ok()) panic("setup failed: " + ready.error());
 
   // The system asking the program to end (SIGTERM, a closed terminal) ends the
-  // loop like Quit, so the clean-up above runs. Watched only now: the web
-  // engine sets these signals back to their defaults when it starts.
+  // loop like Quit, so the clean-up above runs. Watched only now, after the web
+  // engine has started, so that its own start-up's handling of signals cannot
+  // undo the watch.
   auto exit_requests = platform::ExitRequestWatch::start([&qt_app](const platform::ExitRequest& request) {
     QMetaObject::invokeMethod(
         &qt_app,
