@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMetaObject>
 #include <QProcess>
 #include <QWebChannel>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "facilities/http_facility.hpp"
 #include "facilities/store_facility.hpp"
 #include "log/core_log.hpp"
+#include "platform/exit_requests.hpp"
 #include "platform/user_data_dir.hpp"
 #include "program/exit_cleanup.hpp"
 #include "program/startup.hpp"
@@ -126,7 +128,9 @@ int run_until_exit(int argc, char** argv, NextStart& next) {
     app->request_restart();
   });
   // Whatever else ends the loop still cleans up first; after one of the paths
-  // above this finds nothing left to do.
+  // above this finds nothing left to do. That includes the end of the user's
+  // session: on Windows, Qt's session management answers WM_ENDSESSION (log-off,
+  // shut-down) with aboutToQuit before it lets the system end the process.
   QObject::connect(&qt_app, &QCoreApplication::aboutToQuit, [&state] { exit_cleanup(state); });
   Bridge bridge(ctx, facilities, *page);
   QWebChannel channel;
@@ -141,6 +145,21 @@ int run_until_exit(int argc, char** argv, NextStart& next) {
   if (config.window.visible) window.show();
 
   if (auto ready = setup_hook(app, state); !ready.ok()) panic("setup failed: " + ready.error());
+
+  // The system asking the program to end (SIGTERM, a closed terminal) ends the
+  // loop like Quit, so the clean-up above runs. Watched only now, after the web
+  // engine has started, so that its own start-up's handling of signals cannot
+  // undo the watch.
+  auto exit_requests = platform::ExitRequestWatch::start([&qt_app](const platform::ExitRequest& request) {
+    QMetaObject::invokeMethod(
+        &qt_app,
+        [request] {
+          append_core_log("exit: asked by the system (" + request.name + ")");
+          QCoreApplication::exit(request.exit_code);
+        },
+        Qt::QueuedConnection);
+  });
+  if (!exit_requests.ok()) append_core_log("exit: the system's requests to end go unwatched: " + exit_requests.error());
 
   int code = QApplication::exec();
   app->close();

@@ -6,7 +6,9 @@
 // {"error": "..."} per call and {"event": NAME, "payload": ...} per event.
 // Ends once input is closed and every call has answered, or at once when a
 // command ends or restarts the program: {"exit": CODE} or {"restart": true}
-// is then its last line and CODE its exit status.
+// is then its last line and CODE its exit status. The system asking it to end
+// (SIGTERM, SIGINT, SIGHUP; a console's control events on Windows) runs the
+// program's exit clean-up first and ends it the same way.
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -22,9 +24,12 @@
 #include "facilities/http_facility.hpp"
 #include "facilities/store_facility.hpp"
 #include "invoke_app.hpp"
+#include "log/core_log.hpp"
 #include "main_loop.hpp"
+#include "platform/exit_requests.hpp"
 #include "platform/user_data_dir.hpp"
 #include "program/dispatcher.hpp"
+#include "program/exit_cleanup.hpp"
 #include "program/startup.hpp"
 
 namespace {
@@ -140,6 +145,15 @@ int main() {
     auto ready = halvicor::setup_hook(app, state);
     if (!ready.ok()) halvicor::panic("setup failed: " + ready.error());
   });
+
+  auto exit_requests = halvicor::platform::ExitRequestWatch::start([&](const halvicor::platform::ExitRequest& request) {
+    loop.post([&state, &app, request] {
+      halvicor::append_core_log("exit: asked by the system (" + request.name + ")");
+      halvicor::exit_cleanup(state);
+      app->request_exit(request.exit_code);
+    });
+  });
+  if (!exit_requests.ok()) halvicor::panic("the system's requests to end go unwatched: " + exit_requests.error());
 
   std::thread reader([&] {
     std::string line;

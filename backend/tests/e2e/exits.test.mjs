@@ -2,13 +2,15 @@
 // way out of the program, against the real program with the stand-in SDK and
 // core beside it, under Xvfb with a tray host.
 import { spawnSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { connect, createServer } from 'node:net';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { childrenNamed, programEnv, programPath, startDisplay, startProgram, until } from './program.mjs';
 import { chooseItem, chooseTrayItem, click, openTrayMenu, startTrayHost, trayIcon } from './desktop.mjs';
+import { startInvoke } from './invoke.mjs';
 
 const wireGuardText = [
   '[Interface]',
@@ -222,6 +224,39 @@ describe('routes, tray and exits of the program', () => {
     assert.deepEqual(settingsOf(program), usersOwn);
   });
 
+  // The system ending the program (a service manager, a closed terminal, the
+  // session's end) goes through Quit's clean-up before the program ends.
+  const systemExits = [
+    { route: 'proxy mode', signal: 'SIGTERM', code: 143 },
+    { route: 'WireGuard', signal: 'SIGTERM', code: 143 },
+    { route: 'WireGuard', signal: 'SIGHUP', code: 129 },
+  ];
+  for (const { route, signal, code } of systemExits) {
+    test(`${signal} with ${route} connected cleans up before the program ends`, async () => {
+      await start();
+      const journal = () => readFileSync(join(program.tempDir, 'sdk-journal.jsonl'), 'utf8');
+      if (route === 'proxy mode') {
+        await command(program, 'xray_start', proxyMode);
+        assert.deepEqual(settingsOf(program).ProxyServer, text('127.0.0.1:10809'));
+      } else {
+        await command(program, 'connect', { configText: wireGuardText });
+        assert.doesNotMatch(journal(), /stop_tunnel/);
+      }
+      const [core] = childrenNamed(program.pid, 'xray');
+      process.kill(program.pid, signal);
+      assert.equal(await program.exited, code);
+      assert.match(program.log(), new RegExp(`exit: asked by the system \\(${signal}\\)\n`));
+      if (route === 'proxy mode') {
+        assert.equal(alive(core), false);
+        assert.deepEqual(settingsOf(program), usersOwn);
+        assert.match(program.log(), /asked by the system.*\n.*xray: stopped \(exit code: 1\)\n.*sysproxy: restored\n/s);
+      } else {
+        assert.match(program.log(), /asked by the system.*\n(.*\n)*.*disconnect: tunnel down\n/);
+        assert.match(journal(), /stop_tunnel/);
+      }
+    });
+  }
+
   test('a second start shows the hidden window', async () => {
     await start();
     await program.call('facility', 'window|close');
@@ -256,6 +291,26 @@ describe('routes, tray and exits of the program', () => {
       assert.equal(alive(next), true);
     } finally {
       process.kill(next);
+    }
+  });
+});
+
+describe('the driver without a window', () => {
+  test('SIGTERM in proxy mode runs the exit clean-up and ends with the last line of an exit', async () => {
+    const tempDir = mkdtempSync(join(tmpdir(), 'halvicor-e2e-invoke-'));
+    const invoke = startInvoke({ ...withSettings(tempDir), TMPDIR: tempDir, XDG_DATA_HOME: tempDir });
+    try {
+      assert.deepEqual(await invoke.command('xray_start', proxyMode), { reply: null });
+      assert.deepEqual(settingsOf({ tempDir }).ProxyServer, text('127.0.0.1:10809'));
+      invoke.kill('SIGTERM');
+      assert.equal(await invoke.exited, 143);
+      await until(() => invoke.unanswered().length > 0, 'the last line is read');
+      assert.deepEqual(invoke.unanswered().at(-1), { exit: 143 });
+      assert.deepEqual(settingsOf({ tempDir }), usersOwn);
+      const log = readFileSync(join(tempDir, 'pelvane-vpn-core.log'), 'utf8');
+      assert.match(log, /exit: asked by the system \(SIGTERM\)\n.*xray: stopped .*\n.*sysproxy: restored\n/s);
+    } finally {
+      invoke.kill('SIGKILL');
     }
   });
 });

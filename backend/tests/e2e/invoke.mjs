@@ -9,10 +9,14 @@ export function startInvoke(env, program = join(binDir, 'halvicor-invoke')) {
   const waiting = new Map();
   let nextId = 0;
   let stderr = '';
+  const unanswered = [];
   child.stderr.on('data', (d) => (stderr += d));
   createInterface({ input: child.stdout }).on('line', (line) => {
     const { id, ...message } = JSON.parse(line);
-    if (id === undefined) return;
+    if (id === undefined) {
+      unanswered.push(message);
+      return;
+    }
     waiting.get(id)?.(message);
     waiting.delete(id);
   });
@@ -32,6 +36,11 @@ export function startInvoke(env, program = join(binDir, 'halvicor-invoke')) {
     /** One command call; resolves {reply} or {error}. */
     command: (cmd, args = {}) => send({ cmd, args }),
     stderr: () => stderr,
+    /** The lines that answer no call (events, the last line of an exit), in order. */
+    unanswered: () => unanswered,
+    /** Resolves the exit status. */
+    exited,
+    kill: (signal) => child.kill(signal),
     async stop() {
       child.stdin.end();
       const timer = setTimeout(() => child.kill('SIGKILL'), 60_000);

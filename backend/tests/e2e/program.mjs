@@ -148,7 +148,8 @@ export async function startProgram(display, { env = {}, dataHome = newDataHome()
     events: () => page.evaluate(() => window.__halvicorEvents),
     async stop() {
       await browser.close().catch(() => {});
-      // Killing the program skips its clean-up: its cores go too.
+      // SIGTERM lets the program clean up; its cores are ended first all the
+      // same, so that none outlives a program that no longer answers.
       if (child.exitCode === null) for (const core of childrenNamed(child.pid, 'xray')) process.kill(core);
       child.kill('SIGTERM');
       await exited;
