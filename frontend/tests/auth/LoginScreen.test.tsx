@@ -49,6 +49,18 @@ async function toCodeStep(mobile = demoMobile) {
 }
 
 describe('the first form', () => {
+  it('sends a number and a code typed in Persian or Arabic-Indic digits as ASCII digits', async () => {
+    const service = await openScreen();
+    type('Mobile number', '۰۹۱۲٠٠٠٠٠٠٠');
+    expect((screen.getByLabelText('Mobile number') as HTMLInputElement).value).toBe(demoMobile);
+    fireEvent.click(button('Log in with a one-time code'));
+    await screen.findByText('Enter the verification code');
+    enterCode('۱۲۳٤٥٦');
+    await signedInShown();
+    expect(service.to('/auth/login')[0].body).toMatchObject({ mobile: demoMobile });
+    expect(service.to('/auth/otp/verify')[0].body).toMatchObject({ code: goodCode });
+  });
+
   it('signs in with a password, sending the number without surrounding blanks', async () => {
     const service = await openScreen();
     type('Mobile number', '  0912 000 0000 ');
