@@ -177,6 +177,15 @@ describe('the first form', () => {
     );
   });
 
+  it('opens without the last failed request of an account the user signed out of', async () => {
+    startAuthService({ '/auth/password/forgot': () => failed(404, 'AUTH_ACCOUNT_NOT_FOUND', 'req-4') });
+    await forgotPassword(demoMobile).catch(() => {});
+    await clearSession();
+    render(<Root />, { wrapper: authWrapper() });
+    await screen.findByLabelText('Mobile number');
+    expect(screen.queryByTestId('login-diagnostic')).toBeNull();
+  });
+
   it('opens without an error for a reason the dictionary has no text for, or a sign-out by the user', async () => {
     for (const reason of ['SOMETHING_NEW', undefined]) {
       startAuthService();
