@@ -49,6 +49,8 @@ beforeEach(() => {
   });
 });
 
+// The signed-in screens are a chunk of their own; its first load may be slow on a busy machine.
+const patiently = { timeout: 20_000 };
 const pill = () => screen.getByTestId('status-pill');
 const navButton = (name: string) => within(screen.getByRole('navigation')).getByRole('button', { name });
 
@@ -61,11 +63,12 @@ describe('signing out', () => {
         <App />
       </AppProviders>,
     );
-    await waitFor(() => expect(pill().getAttribute('data-status')).toBe('connected'));
-    await waitFor(() => expect(stand.to('/services/101/connections').length).toBeGreaterThan(0));
+    await screen.findByRole('navigation', {}, patiently);
+    await waitFor(() => expect(pill().getAttribute('data-status')).toBe('connected'), patiently);
+    await waitFor(() => expect(stand.to('/services/101/connections').length).toBeGreaterThan(0), patiently);
 
     fireEvent.click(navButton('Sign out'));
-    expect(await screen.findByText('Sign in')).toBeTruthy();
+    expect(await screen.findByText('Sign in', {}, patiently)).toBeTruthy();
     stop();
     expect(steps).toEqual(['logout', 'disconnect', 'session cleared']);
     expect(JSON.parse(localStorage.getItem('settings')!).selection).toEqual({
@@ -75,8 +78,8 @@ describe('signing out', () => {
     const mark = stand.requests.length;
     account = 2;
     await act(() => signedIn(2));
-    await screen.findByRole('navigation');
-    await waitFor(() => expect(stand.requests.slice(mark).some((r) => r.path === '/services')).toBe(true));
+    await screen.findByRole('navigation', {}, patiently);
+    await waitFor(() => expect(stand.requests.slice(mark).some((r) => r.path === '/services')).toBe(true), patiently);
     expect(pill().getAttribute('data-status')).toBe('idle');
     expect(screen.queryByTestId('connection-stats')).toBeNull();
     expect(stand.requests.slice(mark).filter((r) => /\/(101|201|301)(\/|$)/.test(r.path)).map((r) => r.path)).toEqual([]);
