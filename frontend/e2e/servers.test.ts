@@ -134,7 +134,8 @@ for (const [locale, failure, retry] of [
 ] as const) {
   test(`a failed load of the transfer targets says why and is asked again on retry, in ${locale}`, async ({ page }) => {
     await openHome(page, locale);
-    standIn().fault({ kind: 'status', path: '/services/101/transfer/targets', status: 503, code: 'MAINTENANCE', times: 1 });
+    // The client asks once more by itself after such a failure: both answers fail.
+    standIn().fault({ kind: 'status', path: '/services/101/transfer/targets', status: 503, code: 'MAINTENANCE', times: 2 });
     await page.getByTestId('change-server').click();
     const dialog = page.getByTestId('transfer-dialog');
     const failed = dialog.getByTestId('transfer-load-failed');
@@ -145,7 +146,7 @@ for (const [locale, failure, retry] of [
     await failed.getByRole('button', { name: retry }).click();
     await expect(dialog.getByTestId('transfer-list')).toBeVisible();
     const asked = standIn().requests.filter((r) => r.path === '/services/101/transfer/targets').map((r) => r.status);
-    expect(asked).toEqual([503, 200]);
+    expect(asked).toEqual([503, 503, 200]);
   });
 }
 
