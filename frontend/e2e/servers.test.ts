@@ -128,6 +128,28 @@ test('moves the service to another server', async ({ page }) => {
   await expect(dialog.locator('[data-server="601"]')).toBeDisabled();
 });
 
+for (const [locale, failure, retry] of [
+  ['en', 'The service is under maintenance. Try again later.', 'Retry'],
+  ['fa', 'سرویس در دست تعمیر است. بعداً دوباره تلاش کنید.', 'تلاش دوباره'],
+] as const) {
+  test(`a failed load of the transfer targets says why and is asked again on retry, in ${locale}`, async ({ page }) => {
+    await openHome(page, locale);
+    // The client asks once more by itself after such a failure: both answers fail.
+    standIn().fault({ kind: 'status', path: '/services/101/transfer/targets', status: 503, code: 'MAINTENANCE', times: 2 });
+    await page.getByTestId('change-server').click();
+    const dialog = page.getByTestId('transfer-dialog');
+    const failed = dialog.getByTestId('transfer-load-failed');
+    await expect(failed).toBeVisible();
+    await expect(failed).toContainText(failure);
+    await expect(dialog.getByTestId('transfer-unavailable')).toHaveCount(0);
+    await shoot(page, `transfer-load-failed-${locale}`);
+    await failed.getByRole('button', { name: retry }).click();
+    await expect(dialog.getByTestId('transfer-list')).toBeVisible();
+    const asked = standIn().requests.filter((r) => r.path === '/services/101/transfer/targets').map((r) => r.status);
+    expect(asked).toEqual([503, 503, 200]);
+  });
+}
+
 for (const [locale, servers, connection] of [
   ['en', 'Servers', 'Connection'],
   ['fa', 'سرورها', 'اتصال'],

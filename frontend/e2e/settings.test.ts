@@ -17,6 +17,8 @@ declare global {
     __checkAnswer: CheckAnswer;
     /** The download the page started, for the test to report on and end. */
     __download?: { channel: string; resolve: (value: null) => void; reject: (text: string) => void };
+    /** Set by a test: the desktop has no program to open the log or its folder. */
+    __openerFails?: boolean;
   }
 }
 
@@ -33,8 +35,8 @@ function answers() {
     relaunch: () => null,
     xray_core_status: () => ({ present: true, version: '25.1.30', path: '/opt/halvicor/xray', error: '' }),
     log_file_path: () => '/tmp/pelvane-vpn-core.log',
-    open_log: () => null,
-    reveal_log: () => null,
+    open_log: () => (window.__openerFails ? Promise.reject('no program is set to open .log files') : null),
+    reveal_log: () => (window.__openerFails ? Promise.reject('no file manager answered') : null),
     reset_network_lock: () => null,
     connection_status: () => ({ connected: false, active: false, address: null }),
     xray_status: () => ({ running: false, present: false }),
@@ -160,6 +162,34 @@ test('keeps the junk values within their bounds, and presets and randomize leave
   await expect(field('junkJc')).toHaveCount(0);
   expect((await stored(page)).junkEnabled).toBe(false);
 });
+
+for (const [locale, failure] of [
+  ['en', 'The log could not be opened.'],
+  ['fa', 'گزارش باز نشد.'],
+] as const) {
+  test(`in ${locale}, the junk fields take the digits of a Persian keyboard, and a log that cannot be opened is said`, async ({ page }) => {
+    await page.addInitScript(() => (window.__openerFails = true));
+    await openSettings(page, locale, 'nothing');
+    const field = (name: string) => page.getByTestId(name);
+    if (!(await page.getByTestId('junk-enabled').isChecked())) await page.getByTestId('junk-enabled').click();
+
+    await field('junkJc').fill('');
+    await field('junkJc').pressSequentially('۱۲');
+    await expect(field('junkJc')).toHaveValue('12');
+    await field('junkJmax').fill('');
+    await field('junkJmax').pressSequentially('٩٠');
+    await expect(field('junkJmax')).toHaveValue('90');
+    expect(await stored(page)).toMatchObject({ junkJc: 12, junkJmax: 90 });
+
+    await page.getByTestId('reveal-log').click();
+    await expect(page.getByTestId('log-open-failed')).toHaveText(failure);
+    await page.getByTestId('log-open-failed').scrollIntoViewIfNeeded();
+    mkdirSync(screenshots, { recursive: true });
+    await page.screenshot({ path: `${screenshots}settings-log-failed-${locale}.png` });
+    await field('junkJc').scrollIntoViewIfNeeded();
+    await page.screenshot({ path: `${screenshots}settings-junk-digits-${locale}.png` });
+  });
+}
 
 test('installs the missing driver, then suggests the restart', async ({ page }) => {
   await openSettings(page, 'en', 'nothing');

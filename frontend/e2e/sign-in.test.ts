@@ -72,6 +72,27 @@ test('signs in with a password, and shows a wrong one', async ({ page }) => {
   expect(answered('/auth/login')).toEqual([401, 200]);
 });
 
+test('a number typed in Persian digits is the same account as in ASCII digits', async ({ page }) => {
+  const persian = (text: string) => text.replace(/[0-9]/g, (digit) => String.fromCharCode(0x06f0 + Number(digit)));
+  await openSignIn(page, 'fa');
+  await page.locator('input[type="tel"]').pressSequentially(persian(demoAccount.mobile));
+  await expect(page.locator('input[type="tel"]')).toHaveValue(demoAccount.mobile);
+  await page.locator('input[type="password"]').first().fill(demoAccount.password);
+  await page.locator('button[type="submit"]').click();
+  await expect.poll(() => signedIn(page)).toBe(true);
+  const user = await page.evaluate(async () => (await window.__halvicorTest!.api.readSession())?.user);
+  expect(user).toMatchObject({ mobile: demoAccount.mobile });
+
+  // Creating an account for it in Persian digits finds the one that exists.
+  await page.reload();
+  await pointAtStandIn(page);
+  await page.getByRole('button', { name: 'ساخت حساب کاربری' }).click();
+  await page.locator('input[type="tel"]').pressSequentially(persian(demoAccount.mobile));
+  await page.locator('button[type="submit"]').click();
+  await expect(page.getByRole('alert')).toHaveText('با این شماره قبلاً حساب ساخته شده است. وارد شوید.');
+  expect(answered('/auth/register/start')).toEqual([409]);
+});
+
 test('signs in with a one-time code', async ({ page }) => {
   await openSignIn(page);
   await page.getByLabel('Mobile number').fill(demoAccount.mobile);

@@ -12,6 +12,7 @@ export {
   ensureDeviceId,
   lastSignOutReason,
   onSessionChange,
+  onSessionEnding,
   readSession,
   sessionFromTokenAnswer,
   storeSession,

@@ -1,4 +1,5 @@
 import { apiLog, tokenShown } from './api-log';
+import { resetFailures } from './failures';
 import { deleteValue, protectToken, revealToken, storedValue, storeValue } from './session-store';
 
 /** The signed-in customer's tokens. */
@@ -12,7 +13,11 @@ export interface Session {
 
 export type SessionListener = (session: Session | null) => void;
 
+/** Work that must be done while the account is still the current one, before its session is cleared. */
+export type SessionEndTask = () => Promise<void> | void;
+
 const listeners = new Set<SessionListener>();
+const endTasks = new Set<SessionEndTask>();
 let signOutReason: string | null = null;
 
 const isToken = (value: unknown): value is string => typeof value === 'string' && value !== '';
@@ -79,7 +84,14 @@ export async function storeSession(session: Session): Promise<void> {
 
 /** Ends the session; `reason` is the error code when the client ends it itself. */
 export async function clearSession(reason?: string): Promise<void> {
+  // What carries the account's traffic goes down before the account is gone;
+  // a task that fails must not keep the session alive.
+  await Promise.allSettled([...endTasks].map(async (task) => task()));
   signOutReason = reason ?? null;
+  // The last failed request names the account's services: after a sign-out the
+  // user asked for, the next account must not see it. When the client ends the
+  // session itself, it is kept beside the reason, for support.
+  if (reason === undefined) resetFailures();
   apiLog(`signed out (${reason ?? 'requested by the user'})`);
   await deleteValue('session');
   tell(null);
@@ -95,6 +107,15 @@ export function onSessionChange(listener: SessionListener): () => void {
   listeners.add(entry);
   return () => {
     listeners.delete(entry);
+  };
+}
+
+/** Adds a task `clearSession` runs and waits for before it clears; returns its removal. */
+export function onSessionEnding(task: SessionEndTask): () => void {
+  const entry: SessionEndTask = () => task();
+  endTasks.add(entry);
+  return () => {
+    endTasks.delete(entry);
   };
 }
 
@@ -121,6 +142,7 @@ async function loadOrMakeDeviceId(): Promise<string> {
 /** Forgets the run's state (tests start from a new page). */
 export function resetSessionState(): void {
   listeners.clear();
+  endTasks.clear();
   signOutReason = null;
   deviceId = undefined;
 }

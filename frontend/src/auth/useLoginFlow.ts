@@ -2,6 +2,7 @@ import { useRef, useState } from 'react';
 import { ApiError, errorMessageKey, lastFailureLine, lastSignOutReason } from '../api';
 import { en, type MessageKey } from '../i18n/en';
 import { trackEvent } from '../telemetry';
+import { asciiDigits } from '../util/ascii-digits';
 import { useAuth } from './AuthProvider';
 import type { AuthChallenge } from './challenge';
 
@@ -115,7 +116,8 @@ export function useLoginFlow() {
     }
   }
 
-  function enterCode(value: string) {
+  function enterCode(typed: string) {
+    const value = asciiDigits(typed);
     setCode(value);
     // A reset also needs the new password, so only its button verifies.
     if (pending && pending.challenge.kind !== 'reset' && value.length === pending.challenge.otp_length) {
@@ -165,7 +167,7 @@ export function useLoginFlow() {
     diagnostic,
     canStart: !busy && mobile.trim() !== '',
     canVerify,
-    setMobile,
+    setMobile: (typed: string) => setMobile(asciiDigits(typed)),
     setPassword,
     setNewPassword,
     start,

@@ -1,4 +1,5 @@
 import { createContext, useContext, useEffect, useLayoutEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { onSessionEnding } from '../api';
 import { useSettings } from '../settings';
 import { ConnectionController } from './controller';
 import type { ConnectionContextValue } from './types';
@@ -19,6 +20,8 @@ export function ConnectionProvider({ children }: { children: ReactNode }) {
     void controller.discover();
     return () => controller.dispose();
   }, [controller]);
+
+  useEffect(() => onSessionEnding(controller.endAccount), [controller]);
 
   const value = useMemo(
     () => ({ ...snapshot, connect: controller.connect, disconnect: controller.disconnect }),

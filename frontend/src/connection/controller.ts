@@ -112,6 +112,23 @@ export class ConnectionController {
     if (this.generation === own) this.returnToIdle();
   };
 
+  /**
+   * The account is ending: whatever carries its traffic goes down as with a
+   * disconnect, and nothing of the connection (route, figures, last failure)
+   * is left for the next account. With nothing up on the page the back end is
+   * still asked, since it alone knows an engine the page never saw come up.
+   */
+  endAccount = async (): Promise<void> => {
+    if (this.snapshot.status === 'idle') {
+      this.generation += 1;
+      await takeDown();
+    } else {
+      await this.disconnect();
+    }
+    this.generation += 1;
+    this.returnToIdle(null);
+  };
+
   /** Looks for a connection the back end still holds, as when the page (re)loads. */
   discover = async (): Promise<void> => {
     const before = this.generation;
@@ -142,10 +159,10 @@ export class ConnectionController {
     this.monitor.stop();
   }
 
-  private returnToIdle(): void {
+  private returnToIdle(error = this.snapshot.error): void {
     this.monitor.stop();
     this.meter.reset();
-    this.set({ ...idle, error: this.snapshot.error });
+    this.set({ ...idle, error });
     removeActiveRoute();
   }
 

@@ -263,6 +263,7 @@ export const en = {
   'settings.diagnostics': 'Diagnostics',
   'settings.openLog': 'Open the log',
   'settings.revealLog': 'Show the log in the file manager',
+  'settings.logOpenFailed': 'The log could not be opened.',
   'settings.about': 'About',
   'settings.version': 'Version {version}',
   'settings.website': 'Website',

@@ -265,6 +265,7 @@ export const fa = {
   'settings.diagnostics': 'عیب‌یابی',
   'settings.openLog': 'باز کردن گزارش',
   'settings.revealLog': 'نمایش گزارش در مدیر فایل',
+  'settings.logOpenFailed': 'گزارش باز نشد.',
   'settings.about': 'درباره',
   'settings.version': 'نسخه {version}',
   'settings.website': 'وب‌سایت',

@@ -1,4 +1,5 @@
 import { createContext, useContext, useEffect, useLayoutEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { onSessionChange } from '../api';
 import { useSettings } from '../settings';
 import { listenWhileMounted } from '../shell/listen-while-mounted';
 import { RouteScanner } from './route-scanner';
@@ -16,6 +17,8 @@ export function PingProvider({ children }: { children: ReactNode }) {
   useLayoutEffect(() => {
     scanner.settings = settings;
   }, [scanner, settings]);
+
+  useEffect(() => onSessionChange((session) => session || scanner.forget()), [scanner]);
 
   // Without the event the scan's reply still brings every result.
   useEffect(() => listenWhileMounted('probe-result', scanner.receive), [scanner]);

@@ -102,6 +102,12 @@ export class RouteScanner {
     }
   };
 
+  /** The account ended: its results go, and a scan still running counts no more. */
+  forget = (): void => {
+    this.currentScanId = null;
+    this.publish({ results: {}, scanning: false });
+  };
+
   private currentSettings(): Settings {
     if (!this.settings) throw new Error('route scan started before the settings were known');
     return this.settings;

@@ -42,4 +42,6 @@ export interface NodeProbe {
   results: Record<string, NodeResult>;
   scanning: boolean;
   scan(nodes: readonly SubscriptionNode[]): Promise<void>;
+  /** The running scan takes no further nodes; measurements under way still end, their results dropped. */
+  stop(): void;
 }

@@ -42,5 +42,11 @@ export function useNodeProbe(): NodeProbe {
     if (isCurrent()) setScanning(false);
   }, []);
 
-  return useMemo(() => ({ results, scanning, scan }), [results, scanning, scan]);
+  // Each node of a scan starts a core of its own: once nobody looks, no more are started.
+  const stop = useCallback(() => {
+    scanNumber.current += 1;
+    setScanning(false);
+  }, []);
+
+  return useMemo(() => ({ results, scanning, scan, stop }), [results, scanning, scan, stop]);
 }

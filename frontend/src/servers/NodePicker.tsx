@@ -25,11 +25,14 @@ export function NodePicker({ open, onOpenChange }: OpenState) {
   const { nodes, nodeId, selectRoute } = useRouteSelection();
   const probe = useNodeProbe();
   const list = nodes.nodes;
-  const { scan } = probe;
+  const { scan, stop } = probe;
 
+  // Closing ends the scan: the picker stays mounted, so only this stops it.
   useEffect(() => {
-    if (open && list.length > 0) void scan(list);
-  }, [open, list, scan]);
+    if (!open || list.length === 0) return;
+    void scan(list);
+    return stop;
+  }, [open, list, scan, stop]);
 
   const choose = (node: SubscriptionNode) => {
     selectRoute({ nodeId: node.id });

@@ -1,5 +1,5 @@
-import { useTransferTargetsQuery } from '../api';
-import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle, Spinner } from '../components/ui';
+import { errorMessageKey, useTransferTargetsQuery } from '../api';
+import { Button, Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle, Spinner } from '../components/ui';
 import { useI18n } from '../i18n';
 import { useRouteSelection } from '../routes';
 import { readTransferTargets } from './transfer-targets';
@@ -37,6 +37,15 @@ export function TransferDialog({ open, onOpenChange }: OpenState) {
     );
   } else if (targetsQuery.isFetching) {
     body = <Spinner className="mx-auto size-6" />;
+  } else if (targetsQuery.isError) {
+    body = (
+      <div data-testid="transfer-load-failed" className="flex flex-col items-center gap-3 text-center">
+        <p className="text-sm text-destructive">{t(errorMessageKey(targetsQuery.error))}</p>
+        <Button variant="outline" size="sm" onClick={() => void targetsQuery.refetch()}>
+          {t('common.retry')}
+        </Button>
+      </div>
+    );
   } else if (!targets.available) {
     body = (
       <p data-testid="transfer-unavailable" className="text-sm text-muted-foreground">

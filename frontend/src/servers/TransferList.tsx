@@ -2,6 +2,7 @@ import { CountryFlag } from '../components/CountryFlag';
 import { useI18n } from '../i18n';
 import type { Service } from '../routes';
 import { toneClass } from './tones';
+import { useRenderAt } from './useRenderAt';
 import { cooldownEnd, type TransferServer, type TransferTargets } from './transfer-targets';
 import { TransferServerButton } from './TransferServerButton';
 
@@ -16,6 +17,7 @@ export interface TransferListProps {
 export function TransferList({ service, targets, error, onChoose }: TransferListProps) {
   const { t, n, d } = useI18n();
   const cooldown = cooldownEnd(targets);
+  useRenderAt(cooldown);
   const max = targets.max_changes_per_month;
   return (
     <div data-testid="transfer-list" className="flex flex-col gap-3">

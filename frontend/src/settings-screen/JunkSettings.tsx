@@ -19,12 +19,14 @@ function JunkNumberField({ bounds }: { bounds: JunkBounds }) {
       <Input
         id={id}
         data-testid={bounds.field}
-        type="number"
+        // Text, not a number field: a number field empties itself when given Persian digits.
+        type="text"
+        role="spinbutton"
+        aria-valuemin={bounds.min}
+        aria-valuemax={bounds.max}
+        aria-valuenow={typeof value === 'number' ? value : undefined}
         dir="ltr"
         inputMode="numeric"
-        min={bounds.min}
-        max={bounds.max}
-        step={1}
         value={typeof value === 'number' ? String(value) : ''}
         onChange={(event) => {
           const next = junkValue(event.target.value, bounds);

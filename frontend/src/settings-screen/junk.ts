@@ -1,5 +1,6 @@
 import type { MessageKey } from '../i18n';
 import type { Settings } from '../settings';
+import { asciiDigits } from '../util/ascii-digits';
 
 export type JunkField = 'junkJc' | 'junkJmin' | 'junkJmax' | 'junkJd';
 
@@ -24,8 +25,9 @@ export const junkFields: readonly JunkBounds[] = [
  * (undefined).
  */
 export function junkValue(input: string, { min, max }: Pick<JunkBounds, 'min' | 'max'>): number | null | undefined {
-  if (input.trim() === '') return null;
-  const number = Number(input);
+  const text = asciiDigits(input).trim();
+  if (text === '') return null;
+  const number = Number(text);
   if (!Number.isFinite(number)) return undefined;
   return Math.min(max, Math.max(min, Math.round(number)));
 }

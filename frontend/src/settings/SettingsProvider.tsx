@@ -1,4 +1,5 @@
 import { createContext, useCallback, useContext, useEffect, useLayoutEffect, useMemo, useState, type ReactNode } from 'react';
+import { onSessionChange } from '../api/session';
 import { commandClient } from '../generated/commands';
 import { defaultSettings, type RouteSelection, type Settings, type SplitSettings } from './settings';
 import { storedSettings, storeSettings } from './stored-settings';
@@ -48,6 +49,12 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
       return unchanged ? current : { ...current, selection };
     });
   }, []);
+
+  // The chosen route names the account's own services: the next account starts without it.
+  useEffect(
+    () => onSessionChange((session) => session || setSettings((current) => ({ ...current, selection: defaultSettings().selection }))),
+    [],
+  );
 
   const reset = useCallback(() => setSettings(defaultSettings()), []);
 

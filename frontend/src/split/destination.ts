@@ -1,4 +1,5 @@
 import type { MessageKey } from '../i18n';
+import { asciiDigits } from '../util/ascii-digits';
 
 // The excluded destinations reach the tunnel driver as they are typed, so
 // only the plain textual forms pass: dotted IPv4 without leading zeros (010
@@ -36,9 +37,9 @@ export function isDestination(text: string): boolean {
 
 export type DestinationOutcome = { excludedIps: string[] } | { error: MessageKey };
 
-/** The destination list after adding the typed `text`, stored trimmed; an exact copy is a repeat. */
+/** The destination list after adding the typed `text`, stored trimmed and in ASCII digits; an exact copy is a repeat. */
 export function addDestination(current: readonly string[], text: string): DestinationOutcome {
-  const entry = text.trim();
+  const entry = asciiDigits(text).trim();
   if (!isDestination(entry)) return { error: 'split.invalidIp' };
   if (current.includes(entry)) return { error: 'split.duplicate' };
   return { excludedIps: [...current, entry] };

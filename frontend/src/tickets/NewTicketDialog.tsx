@@ -37,13 +37,14 @@ export function NewTicketDialog({ open, onOpenChange, onCreated }: NewTicketDial
   const { t } = useI18n();
   const client = useQueryClient();
   const categories = useTicketCategoriesQuery(open);
+  const categoryList = readAll(categories.data, readCategory);
   const [draft, setDraft] = useState<TicketDraft>(emptyDraft);
   const { error, setError, sending, submit } = useSubmission();
   const update = (patch: Partial<TicketDraft>) => setDraft((current) => ({ ...current, ...patch }));
 
   const create = (event: FormEvent) => {
     event.preventDefault();
-    if (!canCreate(draft, sending)) return;
+    if (!canCreate(draft, sending, categoryList)) return;
     void submit(async () => {
       const answer = await createTicket(creationOf(draft));
       const ticket = readTicket(answer);
@@ -82,7 +83,7 @@ export function NewTicketDialog({ open, onOpenChange, onCreated }: NewTicketDial
           </div>
           <div className="grid gap-4 sm:grid-cols-2">
             <CategoryChoice
-              categories={readAll(categories.data, readCategory)}
+              categories={categoryList}
               loading={categories.isPending && categories.fetchStatus === 'fetching'}
               value={draft.categoryId}
               onChange={(categoryId) => update({ categoryId })}
@@ -112,7 +113,7 @@ export function NewTicketDialog({ open, onOpenChange, onCreated }: NewTicketDial
           </div>
           <ErrorText error={error} />
           <DialogFooter>
-            <Button type="submit" data-testid="ticket-create" disabled={!canCreate(draft, sending)}>
+            <Button type="submit" data-testid="ticket-create" disabled={!canCreate(draft, sending, categoryList)}>
               {sending && <Spinner />}
               {t('tickets.create')}
             </Button>

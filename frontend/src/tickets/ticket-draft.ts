@@ -1,4 +1,5 @@
 import type { Priority } from './ticket-labels';
+import type { TicketCategory } from './ticket-records';
 
 // The new ticket's form, and the rules that let a ticket or a reply be sent.
 
@@ -21,8 +22,16 @@ export const emptyDraft: TicketDraft = { subject: '', categoryId: '', priority: 
 /** Characters once white space at the ends is removed. */
 export const trimmedLength = (value: string): number => Array.from(value.trim()).length;
 
-export const canCreate = (draft: TicketDraft, sending: boolean): boolean =>
-  !sending && draft.subject.trim() !== '' && draft.categoryId !== '' && trimmedLength(draft.message) >= minMessageLength;
+/**
+ * A draft kept across a closing may name a category that is no longer among
+ * those loaded (their load failed, say): the field then shows none, and none
+ * may be sent.
+ */
+export const canCreate = (draft: TicketDraft, sending: boolean, categories: readonly TicketCategory[]): boolean =>
+  !sending &&
+  draft.subject.trim() !== '' &&
+  categories.some((category) => String(category.id) === draft.categoryId) &&
+  trimmedLength(draft.message) >= minMessageLength;
 
 export const canReply = (reply: string, sending: boolean): boolean => !sending && trimmedLength(reply) >= minReplyLength;
 

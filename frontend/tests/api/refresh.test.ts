@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { apiRequest, lastSignOutReason, onSessionChange, readSession, refreshSession } from '../../src/api';
+import { apiRequest, lastSignOutReason, onSessionChange, onSessionEnding, readSession, refreshSession } from '../../src/api';
 import { getShell } from '../../src/shell';
 import { setFakeFacilityHandler } from '../../src/shell/browser';
 import { browserFacility } from '../../src/shell/browser-facilities';
@@ -125,6 +125,17 @@ describe('token refresh', () => {
     expect(told).toEqual([null]);
     expect(console.warn).toHaveBeenCalledWith('api: refresh rejected, signing out', 'AUTH_REFRESH_REUSED', 'req-reused');
     expect(service.logLines).toContain('signed out (AUTH_REFRESH_REUSED)');
+  });
+
+  it('runs the ending tasks, the session still stored, before a refused refresh signs out', async () => {
+    rotatingService({ refresh: () => failed(401, 'AUTH_REFRESH_REUSED', 'req-reused') });
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    await signedIn(0);
+    const seen: unknown[] = [];
+    onSessionEnding(async () => void seen.push((await readSession())?.accessToken));
+    onSessionChange((session) => void seen.push(session));
+    await expect(apiRequest('/profile')).rejects.toMatchObject({ status: 401 });
+    expect(seen).toEqual(['access-0', null]);
   });
 
   it.each([

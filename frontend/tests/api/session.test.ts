@@ -4,6 +4,7 @@ import {
   ensureDeviceId,
   lastSignOutReason,
   onSessionChange,
+  onSessionEnding,
   readSession,
   sessionFromTokenAnswer,
   storeSession,
@@ -76,6 +77,29 @@ describe('the session in session.json', () => {
     await storeSession(sessionFromTokenAnswer({ access_token: 'c', refresh_token: 'r', expires_in: 60 }));
     expect(told).toEqual(['a', null, 'b', null]);
     expect(await stored('deviceId')).toBe(deviceId);
+  });
+
+  it('runs the ending tasks while the session is still stored, waits for them, and clears past a failed one', async () => {
+    await storeSession(sessionFromTokenAnswer({ access_token: 'aaa', refresh_token: 'rrrr', expires_in: 60 }));
+    const seen: string[] = [];
+    let finish = () => {};
+    onSessionEnding(async () => {
+      seen.push(`first sees ${(await readSession())?.accessToken}`);
+      await new Promise<void>((done) => (finish = done));
+      seen.push('first done');
+    });
+    const removed = onSessionEnding(() => void seen.push('removed ran'));
+    removed();
+    onSessionEnding(() => {
+      throw new Error('the tunnel would not go down');
+    });
+    onSessionChange((session) => void seen.push(`told ${session}`));
+    const clearing = clearSession();
+    await vi.waitFor(() => expect(seen).toEqual(['first sees aaa']));
+    finish();
+    await clearing;
+    expect(seen).toEqual(['first sees aaa', 'first done', 'told null']);
+    await expect(readSession()).resolves.toBeNull();
   });
 
   it('logs sign-outs with their reason', async () => {

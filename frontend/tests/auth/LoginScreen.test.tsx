@@ -49,6 +49,18 @@ async function toCodeStep(mobile = demoMobile) {
 }
 
 describe('the first form', () => {
+  it('sends a number and a code typed in Persian or Arabic-Indic digits as ASCII digits', async () => {
+    const service = await openScreen();
+    type('Mobile number', '۰۹۱۲٠٠٠٠٠٠٠');
+    expect((screen.getByLabelText('Mobile number') as HTMLInputElement).value).toBe(demoMobile);
+    fireEvent.click(button('Log in with a one-time code'));
+    await screen.findByText('Enter the verification code');
+    enterCode('۱۲۳٤٥٦');
+    await signedInShown();
+    expect(service.to('/auth/login')[0].body).toMatchObject({ mobile: demoMobile });
+    expect(service.to('/auth/otp/verify')[0].body).toMatchObject({ code: goodCode });
+  });
+
   it('signs in with a password, sending the number without surrounding blanks', async () => {
     const service = await openScreen();
     type('Mobile number', '  0912 000 0000 ');
@@ -163,6 +175,15 @@ describe('the first form', () => {
     expect(screen.getByTestId('login-diagnostic').textContent).toBe(
       'Reference: /auth/password/forgot \u2192 404 AUTH_ACCOUNT_NOT_FOUND \u00b7 req-4',
     );
+  });
+
+  it('opens without the last failed request of an account the user signed out of', async () => {
+    startAuthService({ '/auth/password/forgot': () => failed(404, 'AUTH_ACCOUNT_NOT_FOUND', 'req-4') });
+    await forgotPassword(demoMobile).catch(() => {});
+    await clearSession();
+    render(<Root />, { wrapper: authWrapper() });
+    await screen.findByLabelText('Mobile number');
+    expect(screen.queryByTestId('login-diagnostic')).toBeNull();
   });
 
   it('opens without an error for a reason the dictionary has no text for, or a sign-out by the user', async () => {

@@ -1,5 +1,6 @@
 import { act } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { clearSession } from '../../src/api';
 import { emitFakeEvent } from '../../src/shell/browser';
 import { deferred, settle } from '../connection/harness';
 import { renderPing, result, startProber, startRouteService, startScan, target } from './probe-harness';
@@ -48,6 +49,27 @@ describe('a route scan', () => {
     expect(view.result.current.results).toEqual({ '12:7': final[1], '12:8': final[0] });
     expect(view.result.current.scanning).toBe(false);
     await expect(outcome).resolves.toBe('done');
+  });
+
+  it('forgets the results when the account ends, and drops what its running scan still brings', async () => {
+    await startRouteService();
+    const reply = deferred<unknown>();
+    const prober = startProber((args) => (args.targets as { key: string }[]).map(({ key }) => result(key, String(args.scanId))));
+    const view = renderPing();
+    await settle();
+    void startScan(view.result.current.scan, [target(12, 7)]);
+    await settle();
+    expect(view.result.current.results['12:7']).toBeDefined();
+
+    prober.script(() => reply.promise);
+    void startScan(view.result.current.scan, [target(12, 8)]);
+    await settle();
+    await act(() => clearSession());
+    expect(view.result.current).toMatchObject({ results: {}, scanning: false });
+    act(() => emitFakeEvent('probe-result', result('12:8', prober.scanIdOf(1))));
+    reply.resolve([result('12:8', prober.scanIdOf(1))]);
+    await settle();
+    expect(view.result.current).toMatchObject({ results: {}, scanning: false });
   });
 
   it('gives every scan its own id', async () => {

@@ -84,11 +84,43 @@ describe('the transfer dialog before a choice', () => {
     ['with the service\u2019s reason', ok({ available: false, unavailable_reason: 'Changes paused for maintenance' }), 'Changes paused for maintenance'],
     ['without a reason', ok({ available: false }), 'This service cannot change server right now.'],
     ['when availability is not plainly true', ok({ ...targets(), available: 'yes' }), 'This service cannot change server right now.'],
-    ['when the targets cannot be fetched', failed(404, 'SERVICE_NOT_FOUND'), 'This service cannot change server right now.'],
   ])('says a change is unavailable %s', async (_, reply, text) => {
     await openDialog({ route: (r) => (r.path.endsWith('/targets') ? reply : undefined) });
     expect((await screen.findByTestId('transfer-unavailable')).textContent).toBe(text);
     expect(screen.queryByTestId('transfer-server')).toBeNull();
+  });
+
+  it.each([
+    ['en', failed(404, 'SERVICE_NOT_FOUND'), 'That service could not be found.', 'Retry'],
+    ['fa', failed(404, 'SERVICE_NOT_FOUND'), 'این سرویس پیدا نشد.', 'تلاش دوباره'],
+  ] as const)('in %s, says why the targets could not be fetched and lists them once a retry brings them', async (locale, reply, text, retry) => {
+    let failing = true;
+    const { service } = await openDialog({
+      locale,
+      route: (r) => (r.path.endsWith('/targets') && failing ? reply : undefined),
+    });
+    const failure = await screen.findByTestId('transfer-load-failed');
+    expect(failure.textContent).toContain(text);
+    expect(screen.queryByTestId('transfer-unavailable')).toBeNull();
+    failing = false;
+    fireEvent.click(within(failure).getByRole('button', { name: retry }));
+    await waitFor(() => expect(server(502)).toBeTruthy());
+    expect(screen.queryByTestId('transfer-load-failed')).toBeNull();
+    expect(service.to('/services/1/transfer/targets').length).toBeGreaterThanOrEqual(2);
+  });
+
+  it('enables the servers when a cooldown ends while the list is open', async () => {
+    vi.useFakeTimers({ toFake: ['Date', 'setTimeout', 'clearTimeout'], shouldAdvanceTime: true });
+    try {
+      await openDialog({ targets: targets({ cooldown_until: new Date(Date.now() + 2 * hourMs).toISOString() }) });
+      await waitFor(() => expect(server(502)).toBeTruthy());
+      expect([server(502).disabled, server(601).disabled]).toEqual([true, true]);
+      await act(() => vi.advanceTimersByTimeAsync(2 * hourMs + 1000));
+      expect([server(501).disabled, server(502).disabled, server(503).disabled, server(601).disabled]).toEqual([true, false, true, false]);
+      expect(screen.queryByTestId('transfer-cooldown')).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('says so when no server is offered', async () => {

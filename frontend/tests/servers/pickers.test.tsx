@@ -210,6 +210,22 @@ describe('the node picker', () => {
     await waitFor(() => expect(within(title).queryByRole('status')).toBeNull());
   });
 
+  it('takes no further server once closed mid-scan', async () => {
+    const held = deferred<number>();
+    const asked: string[] = [];
+    setFakeHandler('xray_measure', (args) => {
+      asked.push(/"(\w)\.example"/.exec(String(args.configJson))?.[1] ?? '?');
+      return held.promise;
+    });
+    const { rerender, onOpenChange } = await openPicker(NodePicker, world(['a', 'b', 'c', 'd', 'e'].map((h) => entry(h, `${h}.example`))));
+    await waitFor(() => expect(asked).toEqual(['a', 'b', 'c']));
+    rerender(<NodePicker open={false} onOpenChange={onOpenChange} />);
+    await act(async () => held.resolve(80));
+    // The three under way end; a worker that went on would ask for the next node at once.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(asked).toEqual(['a', 'b', 'c']);
+  });
+
   it('chooses a server and closes', async () => {
     scriptMeasure({});
     const { selections, onOpenChange } = await openPicker(NodePicker, world([entry('a', 'a.example'), entry('b', 'b.example')]));

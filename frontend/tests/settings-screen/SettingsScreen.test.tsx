@@ -100,6 +100,21 @@ describe('the settings screen', () => {
     await waitFor(() => expect([page.callsOf('open_log').length, page.callsOf('reveal_log').length]).toEqual([1, 1]));
   });
 
+  it.each([
+    ['open-log', 'en', 'The log could not be opened.'],
+    ['reveal-log', 'en', 'The log could not be opened.'],
+    ['open-log', 'fa', 'گزارش باز نشد.'],
+  ] as const)('says so when %s finds no opener (%s), and forgets it once an opening works', async (button, locale, text) => {
+    let opens = true;
+    const opener = () => (opens ? Promise.reject('no program is set to open the file') : null);
+    renderSettings({ locale, backEnd: { log_file_path: () => '/tmp/core.log', open_log: opener, reveal_log: opener } });
+    fireEvent.click(screen.getByTestId(button));
+    expect((await screen.findByTestId('log-open-failed')).textContent).toBe(text);
+    opens = false;
+    fireEvent.click(screen.getByTestId(button === 'open-log' ? 'reveal-log' : 'open-log'));
+    await waitFor(() => expect(screen.queryByTestId('log-open-failed')).toBeNull());
+  });
+
   it('shows no log path when it cannot be had', async () => {
     const page = renderSettings({ backEnd: { log_file_path: () => Promise.reject('no temporary folder') } });
     await waitFor(() => expect(page.callsOf('log_file_path')).toHaveLength(1));

@@ -21,6 +21,10 @@ describe('junk values', () => {
     ['junkJd', '', null],
     ['junkJd', '  ', null],
     ['junkJc', 'abc', undefined],
+    ['junkJc', '۵', 5],
+    ['junkJmax', '۱۲۸۰', 1280],
+    ['junkJd', '٤٢', 42],
+    ['junkJmin', ' ۲.۵ ', 3],
   ])('%s given "%s" stores %s', (field, input, expected) => {
     expect(junkValue(input, bounds(field))).toBe(expected);
   });
@@ -66,6 +70,15 @@ describe('the junk fields of the settings screen', () => {
     expect(field('junkJmax').value).toBe('1280');
     expect(field('junkJd').value).toBe('');
     expect(page.stored()).toMatchObject({ junkJc: 1, junkJmin: 1, junkJmax: 1280, junkJd: null });
+  });
+
+  it('read Persian and Arabic-Indic digits as the digits they are and show them as stored', () => {
+    const page = renderSettings({ settings: { junkEnabled: true, junkJc: 3, junkJmin: 1, junkJmax: 3, junkJd: 5 }, locale: 'fa' });
+    type('junkJc', '۵');
+    type('junkJmax', '۱۲۰');
+    type('junkJd', '٤٢');
+    expect([field('junkJc').value, field('junkJmax').value, field('junkJd').value]).toEqual(['5', '120', '42']);
+    expect(page.stored()).toMatchObject({ junkJc: 5, junkJmax: 120, junkJd: 42 });
   });
 
   it('say when Jmax is not above Jmin, and keep both values', () => {

@@ -55,6 +55,8 @@ describe('the excluded-destination reader', () => {
     ['stores the trimmed text after the others', ['10.0.0.0/8'], ' fd00::/8 ', { excludedIps: ['10.0.0.0/8', 'fd00::/8'] }],
     ['refuses an invalid text', [], '256.1.1.1', { error: 'split.invalidIp' }],
     ['refuses an exact copy', ['10.0.0.0/8'], '10.0.0.0/8 ', { error: 'split.duplicate' }],
+    ['stores an address typed in Persian digits in ASCII digits', [], ' ۱۹۲.۱۶۸.۰.۰/۱۶ ', { excludedIps: ['192.168.0.0/16'] }],
+    ['refuses an address in Arabic-Indic digits already held in ASCII', ['10.0.0.0/8'], '١٠.٠.٠.٠/٨', { error: 'split.duplicate' }],
     ['takes a copy in other letters as another entry', ['fd00::/8'], 'FD00::/8', { excludedIps: ['fd00::/8', 'FD00::/8'] }],
   ])('%s', (_, current, text, outcome) => {
     expect(addDestination(current, text)).toEqual(outcome);

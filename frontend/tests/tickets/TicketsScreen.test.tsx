@@ -279,6 +279,26 @@ describe('a new ticket', () => {
     refuse = false;
   });
 
+  it('cannot be opened with a kept category once the categories cannot be loaded again', async () => {
+    let categoriesFail = false;
+    const { client } = await renderTickets({
+      route: ({ path }) => (categoriesFail && path === '/tickets/categories' ? failed(503, 'MAINTENANCE') : undefined),
+    });
+    const dialog = await fillDraft();
+    expect(within(dialog).getByTestId<HTMLButtonElement>('ticket-create').disabled).toBe(false);
+    fireEvent.keyDown(dialog, { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByTestId('new-ticket-dialog')).toBeNull());
+
+    // The cached categories are gone (expired, say) and asking again fails.
+    categoriesFail = true;
+    client.removeQueries({ queryKey: ['ticketCategories'] });
+    fireEvent.click(screen.getByTestId('new-ticket'));
+    const reopened = await screen.findByTestId('new-ticket-dialog');
+    await waitFor(() => expect(client.getQueryState(['ticketCategories'])?.status).toBe('error'), { timeout: 20_000 });
+    expect(within(reopened).getByTestId('ticket-category').textContent).not.toBe('Billing');
+    expect(within(reopened).getByTestId<HTMLButtonElement>('ticket-create').disabled).toBe(true);
+  });
+
   it('opens the created ticket from the answer without asking again, and starts the next one empty', async () => {
     const { service } = await renderTickets();
     const dialog = await fillDraft();

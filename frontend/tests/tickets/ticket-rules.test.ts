@@ -12,16 +12,20 @@ const draft = (patch: Partial<TicketDraft>): TicketDraft => ({
 });
 
 describe('when a ticket can be created', () => {
+  const loaded = [{ id: 1, name: 'Connection' }, { id: 'billing', name: 'Billing' }];
   it.each([
-    ['a full draft', draft({}), false, true],
-    ['a subject of blanks', draft({ subject: '   ' }), false, false],
-    ['no category', draft({ categoryId: '' }), false, false],
-    ['nine characters and white space', draft({ message: '  123456789 \n\t ' }), false, false],
-    ['ten characters inside white space', draft({ message: '  1234567890 \n' }), false, true],
-    ['ten Persian letters', draft({ message: 'سلام خوبید' }), false, true],
-    ['a request running', draft({}), true, false],
-  ])('%s: %s', (_, value, sending, allowed) => {
-    expect(canCreate(value, sending)).toBe(allowed);
+    ['a full draft', draft({}), false, loaded, true],
+    ['a subject of blanks', draft({ subject: '   ' }), false, loaded, false],
+    ['no category', draft({ categoryId: '' }), false, loaded, false],
+    ['a category given as text by the service', draft({ categoryId: 'billing' }), false, loaded, true],
+    ['a kept category the loaded ones lack', draft({ categoryId: '7' }), false, loaded, false],
+    ['a kept category while no categories are loaded', draft({}), false, [], false],
+    ['nine characters and white space', draft({ message: '  123456789 \n\t ' }), false, loaded, false],
+    ['ten characters inside white space', draft({ message: '  1234567890 \n' }), false, loaded, true],
+    ['ten Persian letters', draft({ message: 'سلام خوبید' }), false, loaded, true],
+    ['a request running', draft({}), true, loaded, false],
+  ])('%s: %s', (_, value, sending, categories, allowed) => {
+    expect(canCreate(value, sending, categories)).toBe(allowed);
   });
 
   it('sends the subject and message trimmed, the category as text and the file as it is', () => {
