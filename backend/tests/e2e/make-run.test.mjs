@@ -33,13 +33,14 @@ const words = {
   fa: { noResponse: 'بدون پاسخ', testing: 'در حال تست…', untested: 'تست‌نشده', connected: 'متصل', idle: 'برای اتصال بزنید', ms: /^[۰-۹]+(٫[۰-۹])? ms$/ },
 };
 
-/** The processes still running with this environment entry, as pids. */
+/** The processes still running (not waiting to be reaped) with this environment entry, as pids. */
 function processesWith(entry) {
   const found = [];
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
-      if (readFileSync(`/proc/${name}/environ`, 'latin1').split('\0').includes(entry)) found.push(Number(name));
+      const zombie = /^\d+ \(.*\) Z /.test(readFileSync(`/proc/${name}/stat`, 'latin1'));
+      if (!zombie && readFileSync(`/proc/${name}/environ`, 'latin1').split('\0').includes(entry)) found.push(Number(name));
     } catch {
       // gone meanwhile, or a kernel thread
     }
@@ -130,13 +131,17 @@ describe('the program as `make run` starts it', () => {
 
   const connectionStatus = () => text(page, '[data-testid=connection-status]');
 
-  /** Connects the selected route from the home screen and waits for traffic to show; then disconnects. */
-  async function connectAndWatch(language, name) {
+  /**
+   * Connects the selected route from the home screen, waits for its figures
+   * (with `moving`, for traffic to show in them), then disconnects.
+   */
+  async function connectAndWatch(language, name, { moving }) {
     await openView(1, 'the connection view');
     await clickOn(page, '[data-testid=connect-button]', 'the connect button', 30_000);
     await until(async () => (await connectionStatus()) === words[language].connected, `${name} connects`, connectLimit);
+    await until(() => text(page, '[data-testid=connection-stats]'), `${name}: the figures show`, connectLimit);
     // The rates come from the growth of the counters: a figure above zero means they move.
-    const rate = await until(
+    const rate = moving && await until(
       async () => {
         const shown = plain(await text(page, '[data-testid=rate-download]'));
         return shown && /[1-9]/.test(shown.replace(/[۰-۹]/g, (d) => String('۰۱۲۳۴۵۶۷۸۹'.indexOf(d)))) && shown;
@@ -181,34 +186,41 @@ describe('the program as `make run` starts it', () => {
     assert.doesNotMatch(run.log(), /pelvane\.example\/files/);
   });
 
-  test('"Test all" shows live figures for the three peers and "No response" for the one that is down', async (t) => {
-    await openView(2, 'the servers view');
-    const rows = () =>
-      page.evaluate(() =>
-        [...document.querySelectorAll('[data-testid=tunnel-row]')].map((row) => ({
-          main: row.querySelector('[data-testid=probe-main]')?.textContent ?? null,
-          detail: row.querySelector('[data-testid=probe-detail]')?.textContent ?? null,
-        })),
+  for (const language of ['en', 'fa']) {
+    test(`"Test all" shows live figures for the three peers and "No response" for the one that is down (${language})`, async (t) => {
+      if (language !== 'en') await reloadWith(language);
+      await openView(2, 'the servers view');
+      const rows = () =>
+        page.evaluate(() =>
+          [...document.querySelectorAll('[data-testid=tunnel-row]')].map((row) => ({
+            main: row.querySelector('[data-testid=probe-main]')?.textContent ?? null,
+            detail: row.querySelector('[data-testid=probe-detail]')?.textContent ?? null,
+          })),
+        );
+      await until(async () => (await rows()).length === 4, 'the four tunnels are listed', 30_000);
+      await clickOn(page, '[data-testid=test-all]', 'Test all');
+      await until(async () => (await attribute(page, '[data-testid=test-all]', 'disabled')) !== null, 'the scan starts');
+      const done = await until(
+        async () => {
+          const shown = await rows();
+          const settled = shown.every((r) => r.main !== null && !(r.detail ?? '').includes(words[language].testing));
+          return settled && (await attribute(page, '[data-testid=test-all]', 'disabled')) === null && shown;
+        },
+        'every tunnel shows its result',
+        scanLimit,
       );
-    await until(async () => (await rows()).length === 4, 'the four tunnels are listed', 30_000);
-    await clickOn(page, '[data-testid=test-all]', 'Test all');
-    await until(async () => (await attribute(page, '[data-testid=test-all]', 'disabled')) !== null, 'the scan starts');
-    const done = await until(
-      async () => {
-        const shown = await rows();
-        const settled = shown.every((r) => r.main !== null && !(r.detail ?? '').includes(words.en.testing));
-        return settled && (await attribute(page, '[data-testid=test-all]', 'disabled')) === null && shown;
-      },
-      'every tunnel shows its result',
-      scanLimit,
-    );
-    for (const row of done) t.diagnostic(`${row.main} | ${plain(row.detail) ?? ''}`);
-    const mains = done.map((r) => plain(r.main));
-    assert.equal(mains.filter((m) => words.en.ms.test(m)).length, 3, `three round trips: ${mains}`);
-    assert.deepEqual(mains.filter((m) => !words.en.ms.test(m)), [words.en.noResponse]);
-  });
+      for (const row of done) t.diagnostic(`${row.main} | ${plain(row.detail) ?? ''}`);
+      const mains = done.map((r) => plain(r.main));
+      const { ms, noResponse } = words[language];
+      assert.equal(mains.filter((m) => ms.test(m)).length, 3, `three round trips: ${mains}`);
+      assert.deepEqual(mains.filter((m) => !ms.test(m)), [noResponse]);
+      await shot(`make-run-test-all-${language}`);
+    });
+  }
 
   test("the subscription's nodes are measured through the stand-in core", async () => {
+    await reloadWith('en');
+    await openView(2, 'the servers view');
     const results = () =>
       page.evaluate(() => [...document.querySelectorAll('[data-testid=node-row]')].map((row) => row.children[2]?.textContent ?? null));
     await clickOn(page, '[data-testid=node-list] button', "the subscription's Test all");
@@ -229,7 +241,7 @@ describe('the program as `make run` starts it', () => {
     test(`a subscription node connects in ${mode === 'tun' ? 'virtual-adapter' : 'system-proxy'} mode with moving statistics`, async () => {
       await reloadWith('en', { xrayMode: mode, selection: { serviceId: 101, connectionId: 202, tunnelId: null, nodeId: 'n1' } });
       await until(async () => /Node 1/.test((await text(page, '[data-testid=pick-second]')) ?? ''), 'Node 1 is the route', 30_000);
-      await connectAndWatch('en', `node-${mode}`);
+      await connectAndWatch('en', `node-${mode}`, { moving: true });
     });
   }
 
@@ -250,7 +262,8 @@ describe('the program as `make run` starts it', () => {
       30_000,
     );
     assert.ok(selection.tunnelId !== null, JSON.stringify(selection));
-    await connectAndWatch('en', 'free-test');
+    // A WireGuard route through the stand-in SDK, which reports a handshake and no traffic.
+    await connectAndWatch('en', 'free-test', { moving: false });
   });
 
   for (const language of ['en', 'fa']) {
@@ -268,6 +281,7 @@ describe('the program as `make run` starts it', () => {
       );
       assert.ok(icon.width > 0, `the icon loaded: ${JSON.stringify(icon)}`);
       assert.match(icon.src, /^https:\/\/127\.0\.0\.1:\d+\/app-icons\/skyforge\.svg$/);
+      await page.evaluate(() => document.querySelector('[data-testid=split-summary]').scrollIntoView({ block: 'center' }));
       await shot(`make-run-apps-card-${language}`);
     });
   }
