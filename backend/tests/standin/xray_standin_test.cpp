@@ -212,7 +212,7 @@ TEST(StandinCore, CountsTheSystemsTrafficOnlyWhereTheSystemSendsIt) {
         {"inbounds",
          {core.inbound,
           {{"tag", "api"}, {"port", core.api_port}, {"listen", "127.0.0.1"}, {"protocol", "dokodemo-door"}}}},
-        {"outbounds", {{{"tag", "proxy"}, {"protocol", "vless"}}}}};
+        {"outbounds", json::array({{{"tag", "proxy"}, {"protocol", "vless"}}})}};
     auto started = platform::ChildProcess::start(testing::standin_xray(), {"run", "-c", "stdin:"});
     ASSERT_TRUE(started.ok()) << started.error();
     core.process = std::move(started.value());
@@ -225,7 +225,8 @@ TEST(StandinCore, CountsTheSystemsTrafficOnlyWhereTheSystemSendsIt) {
     std::map<std::string, std::uint64_t> values;
     auto ran = run_standin({"api", "statsquery", "--server=127.0.0.1:" + std::to_string(core.api_port)});
     if (ran.code != 0) return values;
-    for (const auto& stat : json::parse(ran.out).at("stat")) {
+    const auto reply = json::parse(ran.out);
+    for (const auto& stat : reply.at("stat")) {
       auto value = stat.contains("value") ? std::stoull(stat.at("value").get<std::string>()) : 0;
       values[stat.at("name").get<std::string>()] = value;
     }
