@@ -21,7 +21,11 @@ createRoot(document.getElementById('root')!).render(
   </StrictMode>,
 );
 
-// Error reports and usage events start after the first paint, in that order.
-afterFirstPaint(() => {
-  import('./telemetry/start-telemetry').then((telemetry) => telemetry.startTelemetry()).catch(() => {});
-});
+// Error reports and usage events start after the first paint, in that order,
+// in the release page only: test and development builds send nothing to the
+// brand's telemetry hosts.
+if (import.meta.env.PROD && __ACCOUNT_SERVICE_STAND_IN__ === null) {
+  afterFirstPaint(() => {
+    import('./telemetry/start-telemetry').then((telemetry) => telemetry.startTelemetry()).catch(() => {});
+  });
+}

@@ -3,7 +3,7 @@
 // the program sent. The demo account starts with one of each kind; a new
 // account starts with nothing but the offers. `toJSON` and `saved` carry it
 // across a restart; a field the data file lacks starts as for a new customer.
-import { demoServices, demoTickets, setDemoTunnels } from './demo-customer.mjs';
+import { demoServices, demoTickets, setWireGuardTunnels } from './demo-customer.mjs';
 import { OfferBook } from './offer-book.mjs';
 import { publicTunnel, tunnelsOf } from './wireguard.mjs';
 
@@ -22,10 +22,11 @@ function mapTicketFiles(ticket, convert) {
 }
 
 export class CustomerData {
-  /** `demo`: the demo account's data, whose WireGuard connection gets `tunnels`. */
+  /** `demo`: the demo account's data; every WireGuard connection of the customer's gets `tunnels`. */
   constructor({ demo = false, tunnels = tunnelsOf(), saved = {} } = {}) {
     this.services = Array.isArray(saved.services) ? saved.services : demo ? demoServices() : [];
-    if (demo) setDemoTunnels(this.services, tunnels);
+    this.tunnels = tunnels; // also those of the services made later; never written to the data file
+    setWireGuardTunnels(this.services, tunnels);
     this.tickets = Array.isArray(saved.tickets)
       ? saved.tickets.map((ticket) => mapTicketFiles(ticket, attachmentFromJSON))
       : demo ? demoTickets() : [];

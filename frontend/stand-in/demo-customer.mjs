@@ -11,13 +11,14 @@ const isoIn = (ms) => new Date(Date.now() + ms).toISOString();
 const frankfurt = locationOf(findServer(1));
 
 /**
- * The tunnels of the WireGuard connection (201) are set at every start, from
- * the peers the stand-in was given or its loopback defaults, over whatever the
- * data file held.
+ * The tunnels of every WireGuard connection (the demo's 201 and those of the
+ * services made later) are set at every start, from the peers the stand-in
+ * was given or its loopback defaults, over whatever the data file held.
  */
-export function setDemoTunnels(services, tunnels) {
-  const connection = services.flatMap((s) => s.connections).find((c) => c.id === 201);
-  if (connection) connection.tunnels = tunnels;
+export function setWireGuardTunnels(services, tunnels) {
+  for (const connection of services.flatMap((s) => s.connections)) {
+    if (connection.protocol === 'wireguard') connection.tunnels = tunnels;
+  }
 }
 
 export function demoServices() {

@@ -85,6 +85,8 @@ export interface StandInUpdates {
 export interface StandIn {
   baseUrls: string[];
   caFile: string;
+  /** The connectivity check ("https://host:port/generate_204", answered 204) that node measurements may fetch. */
+  checkUrl: string;
   updates: StandInUpdates;
   accounts: { expireAccessTokens(): void; add(mobile: string, password: string | null, name?: string | null): unknown };
   /** The data of the customer with this mobile number; a test may give it services. */
@@ -108,7 +110,7 @@ export function startStandIn(options?: {
   logFile?: string;
   /** Keeps the state and the certificates here across restarts; without it all is fresh and in memory. */
   dataDir?: string;
-  /** The tunnels of the demo WireGuard connection (201), ids 301, 302, … in order. */
+  /** The tunnels of every WireGuard connection (the demo's 201 and those of new test services), ids 301, 302, … in order. */
   wireGuardPeers?: StandInWireGuardPeer[];
   /** Seconds a moved service waits before it may move again; default 60, 0 for none. */
   transferCooldownS?: number;

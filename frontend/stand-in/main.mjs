@@ -9,7 +9,11 @@
 //                          demo WireGuard connection, ids 301, 302, … in order
 // --transfer-cooldown S    seconds a moved service waits before it may move
 //                          again (default 60, a wait one can watch run out; 0: none)
-// Prints one JSON line when ready: {"baseUrls": [...], "caFile": "..."}.
+// --offer-update-over V    offer a signed release newer than version V (major.minor.patch)
+//                          on every host, with a key pair made for this run
+// Prints one JSON line when ready: {"baseUrls": [...], "caFile": "...", "checkUrl": "..."},
+// with --offer-update-over also "updateEndpoints": [...] and "updatePublicKey"
+// (the public key the program is to trust, Base64 of its file).
 import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 import { startStandIn } from './server.mjs';
@@ -23,8 +27,16 @@ const { values } = parseArgs({
     data: { type: 'string' },
     'wireguard-peers': { type: 'string' },
     'transfer-cooldown': { type: 'string' },
+    'offer-update-over': { type: 'string' },
   },
 });
+
+/** The release after `version`: its patch number one higher. */
+function nextVersion(version) {
+  const parts = /^(\d+)\.(\d+)\.(\d+)$/.exec(version);
+  if (!parts) throw new Error(`--offer-update-over ${version}: not a version (major.minor.patch)`);
+  return `${parts[1]}.${parts[2]}.${Number(parts[3]) + 1}`;
+}
 
 // The parser's own message quotes the text, which holds private keys: it is not shown.
 function peersFrom(file) {
@@ -51,11 +63,20 @@ try {
     wireGuardPeers: values['wireguard-peers'] ? peersFrom(values['wireguard-peers']) : undefined,
     transferCooldownS: values['transfer-cooldown'] ? Number(values['transfer-cooldown']) : undefined,
   });
+  if (values['offer-update-over'] !== undefined) {
+    const version = nextVersion(values['offer-update-over']);
+    standIn.updates.offer({ version, notes: `Halvicor ${version}, offered by the account-service stand-in.` });
+  }
 } catch (error) {
   console.error(`account-service stand-in: ${error.message}`);
+  await standIn?.stop();
   process.exit(1);
 }
-console.log(JSON.stringify({ baseUrls: standIn.baseUrls, caFile: standIn.caFile }));
+const ready = { baseUrls: standIn.baseUrls, caFile: standIn.caFile, checkUrl: standIn.checkUrl };
+if (values['offer-update-over'] !== undefined) {
+  Object.assign(ready, { updateEndpoints: standIn.updates.endpoints, updatePublicKey: standIn.updates.publicKey });
+}
+console.log(JSON.stringify(ready));
 console.error(
   `account-service stand-in ready; demo account ${demoAccount.mobile} / ${demoAccount.password}, every one-time code ${demoCode}`,
 );

@@ -2,6 +2,7 @@
 // added, traffic added, a plan moved and running again, a new trial or test
 // service. Each returns the service it changed or made.
 import { gib, testLength } from './offer-catalog.mjs';
+import { findServer, locationOf } from './servers.mjs';
 
 const day = 86_400_000;
 const firstMadeId = 900;
@@ -35,18 +36,34 @@ function nextServiceId(customer) {
   return Math.max(firstMadeId - 1, ...customer.services.map((s) => (Number.isInteger(s.id) ? s.id : 0))) + 1;
 }
 
-/** A new active service that is a test or a trial, limited in days and traffic. */
+/**
+ * A new active service that is a test or a trial, limited in days and
+ * traffic, with a WireGuard connection on the customer's tunnels as a paid
+ * service has, so that it can be connected at once.
+ */
 export function addMadeService(customer, { title, typeLabel, days, bytes }) {
+  const id = nextServiceId(customer);
+  const location = locationOf(findServer(1));
   const service = {
-    id: nextServiceId(customer),
+    id,
     title,
     type_label: typeLabel,
     status: 'active',
     is_test: true,
     expires_at: new Date(Date.now() + days * day).toISOString(),
     traffic: { unlimited: false, total_bytes: bytes, used_bytes: 0, remaining_bytes: bytes },
-    location: null,
-    connections: [],
+    location,
+    connections: [
+      {
+        id: id * 10 + 1,
+        name: location.name,
+        protocol: 'wireguard',
+        available: true,
+        location: { ...location, online: true },
+        tunnels: customer.tunnels ?? [],
+        subscription: null,
+      },
+    ],
   };
   customer.services.push(service);
   return service;

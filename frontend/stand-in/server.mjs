@@ -17,6 +17,9 @@ import { checkPeers, tunnelsOf } from './wireguard.mjs';
 import { createUpdateFiles } from './update-files.mjs';
 
 const prefix = '/api/v2/app';
+// The connectivity check a node measurement fetches through the node: answered
+// here, on loopback, as the public check answers, so that nothing leaves the machine.
+export const checkPath = '/generate_204';
 const maxBody = 16 * 1024 * 1024;
 const uuid = /^[0-9a-f]{8}-[0-9a-f]{4}-[1-8][0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/i;
 const version = /^\d+\.\d+\.\d+$/;
@@ -173,6 +176,11 @@ export async function startStandIn({
       response.end();
       return;
     }
+    if (url.pathname === checkPath) {
+      response.writeHead(204, { 'Content-Length': '0' });
+      response.end();
+      return;
+    }
     const icon = appIcon(url.pathname);
     if (icon) {
       response.writeHead(200, { 'Content-Type': icon.contentType });
@@ -294,6 +302,8 @@ export async function startStandIn({
   return {
     baseUrls,
     caFile: certificates.caFile,
+    /** The connectivity check on the first host, for node measurements. */
+    checkUrl: `https://${host}:${bound[0]}${checkPath}`,
     accounts,
     customers,
     /** The self-update files of every host (update-files.mjs). */

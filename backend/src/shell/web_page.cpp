@@ -1,7 +1,13 @@
 #include "shell/web_page.hpp"
 
 #include <QDesktopServices>
+#include <QSslCertificate>
+#include <QWebEngineCertificateError>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "facilities/authority_chain.hpp"
 #include "log/core_log.hpp"
 #include "shell/dialog_script.hpp"
 #include "shell/page_downloads.hpp"
@@ -19,9 +25,43 @@ bool is_external_link(const QUrl& url) {
   return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
 }
 
+namespace {
+
+#ifdef HALVICOR_TEST_HOOKS
+// Builds with test hooks trust the certificate authority that
+// HALVICOR_TEST_CA_FILE names (the account-service stand-in's, whose images
+// the page shows) as the HTTP facility does: a server's chain that leads to
+// that authority alone and names the host is accepted; every other
+// certificate error stays an error. Release builds have none of this.
+void trust_test_authority(QWebEnginePage& page) {
+  const char* ca_file = std::getenv("HALVICOR_TEST_CA_FILE");
+  if (ca_file == nullptr || *ca_file == '\0') return;
+  const std::string authority = ca_file;
+  QObject::connect(
+      &page, &QWebEnginePage::certificateError, &page, [authority](const QWebEngineCertificateError& reported) {
+        if (reported.type() != QWebEngineCertificateError::CertificateAuthorityInvalid || !reported.isOverridable()) {
+          return;
+        }
+        std::vector<std::string> chain;
+        for (const auto& certificate : reported.certificateChain()) {
+          const QByteArray der = certificate.toDer();
+          chain.emplace_back(der.constData(), static_cast<std::size_t>(der.size()));
+        }
+        if (!facilities::chain_issued_by(chain, authority, reported.url().host().toStdString())) return;
+        QWebEngineCertificateError accepted = reported;
+        accepted.acceptCertificate();
+      });
+}
+#else
+void trust_test_authority(QWebEnginePage&) {}
+#endif
+
+}  // namespace
+
 WebPage::WebPage(QWebEngineProfile* profile, QString trusted_origin, QObject* parent)
     : QWebEnginePage(profile, parent), trusted_origin_(std::move(trusted_origin)) {
   save_page_downloads(*this);
+  trust_test_authority(*this);
 }
 
 QString WebPage::current_origin() const { return origin_of(url()); }

@@ -162,9 +162,9 @@ UpdaterSettings updater_settings(const AppConfig& config) {
       config.updater_pubkey,
       config.version};
 #ifdef HALVICOR_TEST_HOOKS
-  if (const char* endpoints = std::getenv("HALVICOR_TEST_UPDATER_ENDPOINTS"); endpoints != nullptr) {
-    settings.source.endpoints = blank_separated(endpoints);
-  }
+  // A test build never asks the brand's hosts: only the addresses it is given.
+  const char* endpoints = std::getenv("HALVICOR_TEST_UPDATER_ENDPOINTS");
+  settings.source.endpoints = endpoints != nullptr ? blank_separated(endpoints) : std::vector<std::string>{};
   if (const char* key = std::getenv("HALVICOR_TEST_UPDATER_PUBKEY"); key != nullptr) settings.public_key = key;
 #endif
   return settings;

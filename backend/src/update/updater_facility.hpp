@@ -17,8 +17,9 @@ struct UpdaterSettings {
 };
 
 // From the generated configuration. Builds with test hooks take the manifest
-// addresses (separated by blanks) from HALVICOR_TEST_UPDATER_ENDPOINTS and the
-// key from HALVICOR_TEST_UPDATER_PUBKEY instead, when those are set.
+// addresses (separated by blanks) from HALVICOR_TEST_UPDATER_ENDPOINTS, and
+// have none without it, so that they never reach the brand's hosts; and the
+// key from HALVICOR_TEST_UPDATER_PUBKEY instead, when that is set.
 UpdaterSettings updater_settings(const AppConfig& config);
 
 // The updater facility:

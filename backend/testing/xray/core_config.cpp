@@ -37,6 +37,7 @@ CoreConfig read_core_config(std::string_view text) {
     for (const auto& inbound : *inbounds) {
       if (!inbound.is_object()) continue;
       auto protocol = text_at(inbound, "protocol");
+      if (protocol == "tun" || protocol == "http") result.takes_system_traffic = true;
       if (protocol == "socks") {
         result.inbounds.push_back({InboundKind::socks, port_of(inbound)});
       } else if (protocol == "http") {

@@ -16,6 +16,7 @@
 #include "proxy_inbounds.hpp"
 #include "script.hpp"
 #include "stats_api.hpp"
+#include "system_traffic.hpp"
 
 namespace {
 
@@ -66,6 +67,9 @@ int run_core() {
         standin::serve_stats(std::move(acceptor), traffic, config.counted_outbound);
         break;
     }
+  }
+  if (auto rate = standin::system_traffic_rate(); rate && config.takes_system_traffic) {
+    standin::generate_system_traffic(io, traffic, *rate);
   }
   io.run();
   return 0;

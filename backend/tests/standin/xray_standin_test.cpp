@@ -10,6 +10,7 @@
 #include <asio/read.hpp>
 #include <asio/read_until.hpp>
 #include <asio/write.hpp>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -182,6 +183,77 @@ TEST(StandinCore, VersionAndScriptedRuns) {
   auto unreachable = run_standin({"api", "statsquery", "--server=127.0.0.1:1"});
   EXPECT_EQ(unreachable.code, 1U);
   EXPECT_EQ(unreachable.out, "");
+}
+
+// With a rate given, traffic flows through a core the system would send
+// through (the virtual adapter's or the system proxy's) with no client at all,
+// and never through a measurement's core, whose figures must be its own.
+TEST(StandinCore, CountsTheSystemsTrafficOnlyWhereTheSystemSendsIt) {
+  platform::prepare_process();
+  ScopedEnv rate("HALVICOR_XRAY_SYSTEM_TRAFFIC", "40000");
+  asio::io_context io;
+  struct Core {
+    const char* name;
+    json inbound;
+    bool flows;
+    std::uint16_t api_port = 0;
+    platform::ChildProcess process{};
+  };
+  Core cores[] = {
+      {"virtual adapter", {{"tag", "tun"}, {"protocol", "tun"}, {"settings", {{"name", "hv-tun0"}}}}, true},
+      {"system proxy", {{"tag", "http"}, {"port", free_port(io)}, {"listen", "127.0.0.1"}, {"protocol", "http"}}, true},
+      {"measurement",
+       {{"tag", "socks"}, {"port", free_port(io)}, {"listen", "127.0.0.1"}, {"protocol", "socks"}},
+       false},
+  };
+  for (auto& core : cores) {
+    core.api_port = free_port(io);
+    json config = {
+        {"inbounds",
+         {core.inbound,
+          {{"tag", "api"}, {"port", core.api_port}, {"listen", "127.0.0.1"}, {"protocol", "dokodemo-door"}}}},
+        {"outbounds", json::array({{{"tag", "proxy"}, {"protocol", "vless"}}})}};
+    auto started = platform::ChildProcess::start(testing::standin_xray(), {"run", "-c", "stdin:"});
+    ASSERT_TRUE(started.ok()) << started.error();
+    core.process = std::move(started.value());
+    ASSERT_TRUE(core.process.input.write_all(config.dump()).ok());
+    core.process.input.close();
+  }
+  const std::string down = "outbound>>>proxy>>>traffic>>>downlink";
+  const std::string up = "outbound>>>proxy>>>traffic>>>uplink";
+  auto counters = [&](const Core& core) {
+    std::map<std::string, std::uint64_t> values;
+    auto ran = run_standin({"api", "statsquery", "--server=127.0.0.1:" + std::to_string(core.api_port)});
+    if (ran.code != 0) return values;
+    const auto reply = json::parse(ran.out);
+    for (const auto& stat : reply.at("stat")) {
+      auto value = stat.contains("value") ? std::stoull(stat.at("value").get<std::string>()) : 0;
+      values[stat.at("name").get<std::string>()] = value;
+    }
+    return values;
+  };
+  for (auto& core : cores) {
+    SCOPED_TRACE(core.name);
+    ASSERT_TRUE(testing::eventually([&] { return counters(core).contains(down); })) << "the core answers";
+  }
+  for (auto& core : cores) {
+    if (!core.flows) continue;
+    SCOPED_TRACE(core.name);
+    // Growing in both directions, more coming back than going out.
+    std::uint64_t seen = 0;
+    EXPECT_TRUE(testing::eventually([&] {
+      auto now = counters(core);
+      bool grew = seen != 0 && now[down] > seen && now[up] > 0 && now[up] < now[down];
+      seen = now[down];
+      return grew;
+    }));
+  }
+  // The others' flows have grown meanwhile: the measurement's core counted nothing of its own accord.
+  EXPECT_EQ(counters(cores[2]), (std::map<std::string, std::uint64_t>{{down, 0}, {up, 0}}));
+  for (auto& core : cores) {
+    (void)core.process.terminate(1);
+    (void)core.process.wait();
+  }
 }
 
 }  // namespace

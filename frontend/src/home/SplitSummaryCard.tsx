@@ -1,6 +1,7 @@
 import { AppWindowIcon, LockIcon, ShieldHalfIcon } from 'lucide-react';
 import { useMemo } from 'react';
 import { useSplitTunnelCatalogQuery } from '../api';
+import { AppIcon } from '../components/AppIcon';
 import { Button } from '../components/ui';
 import { useI18n } from '../i18n';
 import { useNavigation } from '../navigation';
@@ -32,11 +33,12 @@ export function SplitSummaryCard({ locked }: { locked: boolean }) {
               title={app.tooltip}
               className="flex size-7 items-center justify-center overflow-hidden rounded-full border-2 border-card bg-muted"
             >
-              {app.icon ? (
-                <img src={app.icon} alt="" className="size-full object-cover" />
-              ) : (
-                <AppWindowIcon aria-hidden="true" className="size-4 text-muted-foreground" />
-              )}
+              <AppIcon
+                src={app.icon}
+                name={app.label}
+                className="size-full object-cover"
+                absent={<AppWindowIcon aria-hidden="true" className="size-4 text-muted-foreground" />}
+              />
             </span>
           ))}
           {others > 0 && (

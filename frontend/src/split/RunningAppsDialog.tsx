@@ -1,4 +1,5 @@
 import { AppWindowIcon, RefreshCwIcon } from 'lucide-react';
+import { AppIcon } from '../components/AppIcon';
 import { Button, Spinner } from '../components/ui';
 import type { ProcessEntry } from '../generated/commands';
 import { useI18n } from '../i18n';
@@ -20,11 +21,12 @@ function ProcessRow({ process, onChoose }: { process: ProcessEntry; onChoose(): 
       onClick={onChoose}
       className="flex w-full items-center gap-3 rounded-lg px-2 py-1.5 text-start transition-colors hover:bg-accent"
     >
-      {process.icon ? (
-        <img src={process.icon} alt="" className="size-8 shrink-0" />
-      ) : (
-        <AppWindowIcon aria-hidden="true" data-testid="generic-app-icon" className="size-8 shrink-0 p-1 text-muted-foreground" />
-      )}
+      <AppIcon
+        src={process.icon}
+        name={process.name}
+        className="size-8 rounded-md"
+        absent={<AppWindowIcon aria-hidden="true" data-testid="generic-app-icon" className="size-8 shrink-0 p-1 text-muted-foreground" />}
+      />
       <span className="flex min-w-0 flex-col">
         <span className="truncate text-sm font-medium">{process.name}</span>
         {process.path && (

@@ -63,6 +63,14 @@ describe('SplitSummaryCard', () => {
     expect(icons.querySelector('img')?.getAttribute('src')).toBe('https://cdn.example/1.png');
   });
 
+  it("shows the app's letter in place of an icon that fails to load, never a broken image", async () => {
+    renderCard({ mode: 'allow', apps, excludedIps: [] });
+    const icons = await screen.findByTestId('split-icons');
+    fireEvent.error(icons.querySelector('img')!);
+    expect(icons.querySelector('img')).toBeNull();
+    expect(icons.firstElementChild!.querySelector('[data-letter-box]')?.textContent).toBe('F');
+  });
+
   it.each([
     [{ mode: 'disallow', apps: [] }, 'No apps selected yet.'],
     [{ mode: 'all', apps }, 'All apps go through the tunnel'],

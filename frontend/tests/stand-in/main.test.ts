@@ -45,7 +45,7 @@ describe('the stand-in run from the command line', () => {
     const dataDir = join(dir, 'data');
     const standIn = run(['--data', dataDir, '--wireguard-peers', peersFile, '--transfer-cooldown', '0']);
     const ready = await standIn.ready;
-    expect(ready).toEqual({ baseUrls: [expect.stringMatching(/^https:\/\/127\.0\.0\.1:\d+\/api\/v2\/app$/), expect.any(String), expect.any(String)], caFile: join(dataDir, 'tls', 'ca.pem') });
+    expect(ready).toEqual({ baseUrls: [expect.stringMatching(/^https:\/\/127\.0\.0\.1:\d+\/api\/v2\/app$/), expect.any(String), expect.any(String)], caFile: join(dataDir, 'tls', 'ca.pem'), checkUrl: expect.stringMatching(/^https:\/\/127\.0\.0\.1:\d+\/generate_204$/) });
 
     const { call, signIn } = clientOf(ready as unknown as StandIn);
     const token = (await signIn()).access_token;

@@ -5,6 +5,7 @@ import { join } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 import { demoAccount, startStandIn, type StandIn } from '../../stand-in/index.mjs';
 import { startSignedIn } from './client';
+import { wireGuardKeys } from './wireguard-keys';
 
 const running: StandIn[] = [];
 const folders: string[] = [];
@@ -157,6 +158,35 @@ describe('free tests', () => {
       const refused = await post('/test-config', { type });
       expect([type, refused.status, refused.json.error.code]).toEqual([type, 409, 'TEST_CONFIG_FAILED']);
     }
+  });
+
+  it("comes with a WireGuard connection on the service's tunnels, whose peers' keys it is given again after a restart", async () => {
+    const dataDir = join(mkdtempSync(join(tmpdir(), 'stand-in-offers-')), 'data');
+    folders.push(join(dataDir, '..'));
+    const peerAt = (port: number) => {
+      const peer = wireGuardKeys();
+      return { name: `Rig ${port}`, type: 'direct' as const, host: '127.0.0.1', port, publicKey: peer.publicKey,
+        clientPrivateKey: wireGuardKeys().privateKey, clientAddress: '10.77.0.2/32' };
+    };
+    const configOf = async (session: Awaited<ReturnType<typeof signedIn>>) => {
+      const made = (await session.services()).find((s) => s.is_test)!;
+      const [connection] = (await session.get(`/services/${made.id}/connections`)).connections;
+      expect(connection).toMatchObject({ protocol: 'wireguard', available: true, tunnels: [{ id: 301, host: '127.0.0.1' }] });
+      return (await session.get(`/services/${made.id}/connections/${connection.id}/config?tunnel=301`)).config as string;
+    };
+
+    const before = peerAt(40301);
+    const first = await signedIn({ dataDir, wireGuardPeers: [before] });
+    expect((await first.post('/test-config', { type: 'wireguard_test' })).status).toBe(200);
+    expect(await configOf(first)).toContain(`PublicKey = ${before.publicKey}`);
+    await first.standIn.stop();
+
+    // The peers of this start, not the keys of the last: those never reach the data file.
+    const after = peerAt(40302);
+    const second = await signedIn({ dataDir, wireGuardPeers: [after] });
+    const config = await configOf(second);
+    expect(config).toContain(`PublicKey = ${after.publicKey}`);
+    expect(config).toContain('Endpoint = 127.0.0.1:40302');
   });
 
   it('keeps claims, credit and tests left across a restart', async () => {
