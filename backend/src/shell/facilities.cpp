@@ -8,6 +8,7 @@
 #include "app/permissions.hpp"
 #include "shell/file_dialog.hpp"
 #include "shell/main_window.hpp"
+#include "shell/page_language.hpp"
 #include "shell/web_page.hpp"
 
 namespace halvicor::shell {
@@ -19,12 +20,15 @@ CommandReply null_reply() { return json(nullptr); }
 
 }  // namespace
 
-Facilities::Facilities(const AppConfig& config, MainWindow& window) : config_(config), window_(window) {
+Facilities::Facilities(const AppConfig& config, MainWindow& window, DialogLanguage& dialogs)
+    : config_(config), window_(window) {
   add_window_operations();
   add_app_operations();
   add_opener_operations();
   add_process_operations();
-  register_file_dialog(host_, window_);
+  register_file_dialog(host_, window_, [this, &dialogs](std::function<void()> show) {
+    follow_page_language(*window_.view().page(), dialogs, std::move(show));
+  });
 }
 
 void Facilities::call(const std::string& name, const json& args, const WebPage& page, Responder respond) {

@@ -11,6 +11,7 @@
 
 namespace halvicor::shell {
 
+class DialogLanguage;
 class MainWindow;
 class WebPage;
 
@@ -18,7 +19,9 @@ class WebPage;
 // tested against the permission table first.
 class Facilities {
  public:
-  Facilities(const AppConfig& config, MainWindow& window);
+  // The file dialogs take the page's language through `dialogs` (Qt's own
+  // translation and direction) before they show.
+  Facilities(const AppConfig& config, MainWindow& window, DialogLanguage& dialogs);
 
   // The host the core's facilities (store, HTTP) register with.
   [[nodiscard]] facilities::FacilityHost& host() noexcept { return host_; }

@@ -81,16 +81,17 @@ void show_dialog(QWidget& parent, const OpenRequest& request, Responder respond)
 
 }  // namespace
 
-void register_file_dialog(facilities::FacilityHost& host, QWidget& parent) {
-  host.add(std::string(kOperation), [&parent](const json& args, const Responder& respond) {
-    auto request = read_request(args);
-    const auto kind = request.folder ? DialogKind::folder : DialogKind::file;
-    if (auto scripted = scripted_dialog_answer(kind, request.filters.join(";;"))) {
-      respond(path_reply(*scripted));
-      return;
-    }
-    show_dialog(parent, request, respond);
-  });
+void register_file_dialog(facilities::FacilityHost& host, QWidget& parent, PrepareDialog prepare) {
+  host.add(std::string(kOperation),
+           [&parent, prepare = std::move(prepare)](const json& args, const Responder& respond) {
+             auto request = read_request(args);
+             const auto kind = request.folder ? DialogKind::folder : DialogKind::file;
+             if (auto scripted = scripted_dialog_answer(kind, request.filters.join(";;"))) {
+               respond(path_reply(*scripted));
+               return;
+             }
+             prepare([&parent, request = std::move(request), respond] { show_dialog(parent, request, respond); });
+           });
 }
 
 }  // namespace halvicor::shell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "facilities/facility_host.hpp"
 
@@ -10,7 +11,9 @@ namespace halvicor::shell {
 // the named extension filters the page gives ({name, extensions}), or, with
 // `directory`, for one folder. Answers the chosen path, or null when the
 // dialog is cancelled. The dialog is modal to `parent` and does not block the
-// event loop while it waits.
-void register_file_dialog(facilities::FacilityHost& host, QWidget& parent);
+// event loop while it waits. `prepare` runs before each dialog shows and
+// calls its argument once the dialogs speak the page's language.
+using PrepareDialog = std::function<void(std::function<void()> show)>;
+void register_file_dialog(facilities::FacilityHost& host, QWidget& parent, PrepareDialog prepare);
 
 }  // namespace halvicor::shell

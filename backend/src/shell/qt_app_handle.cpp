@@ -112,6 +112,7 @@ bool QtAppHandle::has_tray(std::string_view id) const { return tray_ && tray_->i
 bool QtAppHandle::system_tray_available() const { return tray_ && tray_->shown(); }
 
 Result<Unit> QtAppHandle::set_tray_menu(std::string_view id, std::vector<TrayMenuItem> menu) {
+  if (tray_texts_changed_) tray_texts_changed_();
   if (!has_tray(id)) return Result<Unit>::failure("the tray icon is not available");
   return tray_->set_menu(menu);
 }

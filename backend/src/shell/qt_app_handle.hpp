@@ -27,6 +27,9 @@ class QtAppHandle final : public AppHandle {
   // How this process restarts: give up the single-instance guard, start the new
   // process, end this one.
   void set_restart(std::function<void()> restart);
+  // Runs whenever the tray's texts are set, which the page does at its start
+  // and whenever its language changes.
+  void on_tray_texts_changed(std::function<void()> changed) { tray_texts_changed_ = std::move(changed); }
   // Once the event loop has ended: drops queued work and the tray.
   void close() noexcept;
 
@@ -55,6 +58,7 @@ class QtAppHandle final : public AppHandle {
   QPointer<MainWindow> window_;
   std::unique_ptr<MainTray> tray_;
   std::function<void()> restart_;
+  std::function<void()> tray_texts_changed_;
 };
 
 }  // namespace halvicor::shell

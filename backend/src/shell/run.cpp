@@ -19,8 +19,10 @@
 #include "program/window_tray.hpp"
 #include "shell/app_scheme.hpp"
 #include "shell/bridge.hpp"
+#include "shell/dialog_language.hpp"
 #include "shell/facilities.hpp"
 #include "shell/main_window.hpp"
+#include "shell/page_language.hpp"
 #include "shell/qt_app_handle.hpp"
 #include "shell/single_instance.hpp"
 #include "shell/web_page.hpp"
@@ -95,6 +97,8 @@ int run_until_exit(int argc, char** argv, NextStart& next) {
   const auto profile = make_web_profile(data_folder, scheme_handler);
 
   const QUrl url = page_url(config);
+  // Outlives the window: the page's last answer may still arrive while the window goes.
+  DialogLanguage dialog_language;
   MainWindow window(config.window);
   auto* page = new WebPage(profile.get(), origin_of(url), &window);
   window.view().setPage(page);
@@ -110,7 +114,15 @@ int run_until_exit(int argc, char** argv, NextStart& next) {
   auto app = std::make_shared<QtAppHandle>(main_thread_context);
   CommandContext ctx{*app, state, runtime};
 
-  Facilities facilities(config, window);
+  // The desktop's dialogs follow the page's language: as the page first
+  // shows it, whenever it changes (the page then sets the tray's texts anew)
+  // and before each dialog of the page's own.
+  QObject::connect(page, &QWebEnginePage::loadFinished, page,
+                   [page, &dialog_language] { follow_page_language(*page, dialog_language); });
+  app->on_tray_texts_changed([page = QPointer<WebPage>(page), &dialog_language] {
+    if (page) follow_page_language(*page, dialog_language);
+  });
+  Facilities facilities(config, window, dialog_language);
   facilities::register_store_facility(facilities.host(), data_folder);
   facilities::register_http_facility(facilities.host(), ctx, config.permissions, facilities::default_http_options());
   update::register_updater_facility(facilities.host(), ctx, update::updater_settings(config));

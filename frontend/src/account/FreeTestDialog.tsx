@@ -1,5 +1,5 @@
 import { CircleCheckIcon } from 'lucide-react';
-import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle, Spinner } from '../components/ui';
+import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle, Spinner, OwnDirection } from '../components/ui';
 import { useI18n } from '../i18n';
 import type { DialogProps } from './dialog-props';
 import { LoadFailure } from './LoadFailure';
@@ -13,11 +13,11 @@ function CreatedFace({ created, gift }: { created: CreatedTest; gift: FirstLogin
     <div data-testid="test-created" className="flex flex-col items-center gap-2 py-2 text-center">
       <CircleCheckIcon aria-hidden="true" className="size-12 text-green-600" />
       <p className="text-lg font-semibold">{t('test.created')}</p>
-      {created.title && <p data-testid="test-created-title">{created.title}</p>}
+      {created.title && <OwnDirection as="p" data-testid="test-created-title" text={created.title} />}
       {gift?.message && (
         <div data-testid="test-gift" className="w-full rounded-xl border border-border bg-muted p-3 text-start">
-          {gift.title && <p className="text-sm font-semibold">{gift.title}</p>}
-          <p className="text-sm">{gift.message}</p>
+          {gift.title && <OwnDirection as="p" className="text-sm font-semibold" text={gift.title} />}
+          <OwnDirection as="p" className="text-sm" text={gift.message} />
         </div>
       )}
     </div>

@@ -1,5 +1,5 @@
 import { RefreshCwIcon } from 'lucide-react';
-import { Badge, Button } from '../components/ui';
+import { Badge, Button, OwnDirection } from '../components/ui';
 import { renewLink } from '../routes';
 import { useFormatters, useI18n } from '../i18n';
 import { openExternal } from '../shell/web-links';
@@ -16,9 +16,7 @@ export function ServiceRow({ service }: { service: Service }) {
   return (
     <li data-testid="account-service" data-service={String(service.id)} className="flex items-center gap-3 py-3">
       <div className="min-w-0 flex-1">
-        <p data-testid="account-service-title" className="truncate text-sm font-semibold">
-          {service.title}
-        </p>
+        <OwnDirection as="p" data-testid="account-service-title" className="truncate text-sm font-semibold" text={service.title} />
         {line && (
           <p data-testid="account-service-line" className="truncate text-xs text-muted-foreground">
             {line}

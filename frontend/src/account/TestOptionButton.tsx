@@ -1,4 +1,4 @@
-import { Badge, cn } from '../components/ui';
+import { Badge, cn, OwnDirection } from '../components/ui';
 import { useI18n } from '../i18n';
 import { optionAvailable } from './free-test';
 import type { TestOption } from './records';
@@ -26,7 +26,7 @@ export function TestOptionButton({ option, selected, onSelect }: TestOptionButto
         selected ? 'border-primary bg-accent' : 'border-border bg-card',
       )}
     >
-      <span className="min-w-0 flex-1 truncate text-sm font-medium">{option.label}</span>
+      <OwnDirection className="min-w-0 flex-1 truncate text-sm font-medium" text={option.label ?? ''} />
       {option.badge && <Badge variant="secondary">{option.badge}</Badge>}
       {available
         ? typeof option.remaining === 'number' && <Badge variant="outline">{t('test.remaining', { count: n(option.remaining) })}</Badge>

@@ -2,7 +2,8 @@ import { ExternalLinkIcon, MegaphoneIcon, XIcon } from 'lucide-react';
 import { useState } from 'react';
 import { useInitQuery } from '../api';
 import { BrandConfig } from '../brand/brand';
-import { Button } from '../components/ui';
+import { Button, OwnDirection } from '../components/ui';
+import { firstStrongDirection } from '../util/bidi';
 import { useI18n } from '../i18n';
 import { readSeen, rememberSeen } from './announcements-seen';
 import { announcementText, announcementsOf, supportSite, type Announcement } from './init-answer';
@@ -46,6 +47,7 @@ interface RowProps {
 function AnnouncementRow({ item, link, onDismiss }: RowProps) {
   const { t } = useI18n();
   const image = secureImageSource(item.image);
+  const text = announcementText(item);
   const style = item.colours ? { backgroundColor: item.colours.background, color: item.colours.text } : undefined;
   return (
     <div
@@ -58,10 +60,11 @@ function AnnouncementRow({ item, link, onDismiss }: RowProps) {
       ) : (
         <MegaphoneIcon aria-hidden="true" className="size-4 shrink-0" />
       )}
-      <p className="min-w-0 flex-1 truncate" title={announcementText(item)}>
-        {item.title && <span className="font-medium">{item.title}</span>}
+      {/* The row reads in the announcement's own direction; title and content each keep theirs. */}
+      <p dir={firstStrongDirection(text) ?? undefined} className="min-w-0 flex-1 truncate" title={text}>
+        {item.title && <OwnDirection className="font-medium" text={item.title} />}
         {item.title && item.content && ' — '}
-        {item.content}
+        {item.content && <OwnDirection text={item.content} />}
       </p>
       {link && (
         <Button size="xs" variant="ghost" onClick={() => openExternal(link)}>

@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useEffect, useLayoutEffect, useRef } from 'react';
 import { useNavigation } from '../navigation';
 import { ViewSwitch } from '../registry';
 import { trackEvent } from '../telemetry';
@@ -18,6 +18,13 @@ export function AppLayout() {
     trackEvent('screen_view', { screen: view });
   }, [view]);
 
+  // One scrolling area serves every view: a view opens at its top, not where
+  // the one before was left.
+  const content = useRef<HTMLElement>(null);
+  useLayoutEffect(() => {
+    if (content.current) content.current.scrollTop = 0;
+  }, [view]);
+
   return (
     <div className="flex h-full min-h-0">
       <SideNavigation />
@@ -27,7 +34,7 @@ export function AppLayout() {
           <ServiceNoticeBanner />
           <AnnouncementsBar />
         </div>
-        <main className="min-h-0 flex-1 overflow-y-auto">
+        <main ref={content} data-testid="content" className="min-h-0 flex-1 overflow-y-auto">
           <div className="mx-auto w-full max-w-3xl p-6">
             <ViewSwitch />
           </div>

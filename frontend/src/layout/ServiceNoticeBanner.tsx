@@ -1,7 +1,7 @@
 import { TriangleAlertIcon, WrenchIcon } from 'lucide-react';
 import { useInitQuery } from '../api';
 import { BrandConfig } from '../brand/brand';
-import { Button } from '../components/ui';
+import { Button, OwnDirection } from '../components/ui';
 import { useI18n } from '../i18n';
 import { serviceNotice } from './init-answer';
 import { openExternal, resolveWebLink } from '../shell/web-links';
@@ -18,6 +18,8 @@ export function ServiceNoticeBanner() {
   const message = notice.maintenance
     ? (notice.maintenanceMessage ?? t('init.maintenance'))
     : t('init.updateRequired', { app: BrandConfig.shortName });
+  // The service's own message may be in either language; the page's texts are in the page's.
+  const fromService = notice.maintenance && notice.maintenanceMessage !== undefined;
   const download = notice.updateRequired ? resolveWebLink(notice.downloadAddress) : null;
 
   return (
@@ -27,7 +29,11 @@ export function ServiceNoticeBanner() {
       className="flex items-center gap-3 border-b border-amber-500 bg-amber-400 px-4 py-2 text-sm text-black"
     >
       <Icon aria-hidden="true" className="size-4 shrink-0" />
-      <p className="min-w-0 flex-1">{message}</p>
+      {fromService ? (
+        <OwnDirection as="p" className="min-w-0 flex-1" text={message} />
+      ) : (
+        <p className="min-w-0 flex-1">{message}</p>
+      )}
       {download && (
         <Button size="xs" variant="outline" onClick={() => openExternal(download)}>
           {t('init.update')}

@@ -1,6 +1,6 @@
 import { CheckIcon } from 'lucide-react';
 import type { ReactNode } from 'react';
-import { Badge } from '../components/ui';
+import { Badge, OwnDirection } from '../components/ui';
 import { CountryFlag } from '../components/CountryFlag';
 import { useI18n } from '../i18n';
 import { isSubscriptionUsable, isWireGuardUsable, type Connection } from '../routes';
@@ -33,7 +33,7 @@ export function ConnectionCard({ connection, children }: ConnectionCardProps) {
     <article data-testid="connection-card" className="flex flex-col gap-2 rounded-xl border border-border bg-card p-4">
       <header className="flex items-start gap-2">
         <span className="flex min-w-0 flex-1 flex-col gap-0.5">
-          <span className="truncate text-sm font-semibold">{connection.name}</span>
+          <OwnDirection className="truncate text-sm font-semibold" text={connection.name} />
           <span className="text-xs text-muted-foreground">
             <Where connection={connection} />
           </span>

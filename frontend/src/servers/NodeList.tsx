@@ -1,4 +1,4 @@
-import { Badge, Button, Spinner } from '../components/ui';
+import { Badge, Button, Spinner, OwnDirection } from '../components/ui';
 import { useFormatters, useI18n } from '../i18n';
 import type { SubscriptionNode } from '../links';
 import { useNodeProbe, type NodeResult } from '../probing';
@@ -12,7 +12,7 @@ function NodeResultText({ result }: { result: NodeResult | undefined }) {
   const { t } = useI18n();
   const format = useFormatters();
   if (result?.state === 'ok') return <span className="text-sm tabular-nums">{format.ms(result.ms)}</span>;
-  if (result?.state === 'failed') return <span className={`text-xs ${toneClass.red}`}>{result.reason}</span>;
+  if (result?.state === 'failed') return <OwnDirection className={`text-xs ${toneClass.red}`} text={result.reason} />;
   return <span className="text-xs text-muted-foreground">{t(result?.state === 'testing' ? 'probe.testing' : 'servers.untested')}</span>;
 }
 
@@ -54,7 +54,7 @@ export function NodeList({ service, connection }: NodeListProps) {
           const inUse = node.id === settings.selection.nodeId;
           return (
             <li key={node.id} data-testid="node-row" className="flex items-center gap-3 py-2">
-              <span className="min-w-0 flex-1 truncate text-sm font-medium">{node.name}</span>
+              <OwnDirection className="min-w-0 flex-1 truncate text-sm font-medium" text={node.name} />
               <Badge variant="secondary">{node.protocol.toUpperCase()}</Badge>
               <NodeResultText result={nodeResultOf(probe.results, node.id)} />
               <Button size="sm" variant={inUse ? 'default' : 'outline'} onClick={() => use(node)}>

@@ -1,5 +1,5 @@
 import { useEffect } from 'react';
-import { Badge, Spinner } from '../components/ui';
+import { Badge, Spinner, OwnDirection } from '../components/ui';
 import { useFormatters, useI18n } from '../i18n';
 import { useNodeProbe, type NodeResult } from '../probing';
 import type { SubscriptionNode } from '../links';
@@ -15,7 +15,7 @@ function NodeLatency({ result }: { result: NodeResult }) {
   const { t } = useI18n();
   const format = useFormatters();
   if (result.state === 'testing') return <span className="text-xs text-muted-foreground">{t('probe.testing')}</span>;
-  if (result.state === 'failed') return <span className={`text-xs ${toneClass.red}`}>{result.reason}</span>;
+  if (result.state === 'failed') return <OwnDirection className={`text-xs ${toneClass.red}`} text={result.reason} />;
   return <span className={`text-sm font-medium tabular-nums ${toneClass[latencyTone(result.ms)]}`}>{format.ms(result.ms)}</span>;
 }
 
@@ -50,7 +50,7 @@ export function NodePicker({ open, onOpenChange }: OpenState) {
           const result = nodeResultOf(probe.results, node.id);
           return (
             <ChoiceButton key={node.id} data-testid="node-choice" selected={node.id === nodeId} onClick={() => choose(node)}>
-              <span className="min-w-0 flex-1 truncate text-sm font-medium">{node.name}</span>
+              <OwnDirection className="min-w-0 flex-1 truncate text-sm font-medium" text={node.name} />
               <Badge variant="secondary">{node.protocol.toUpperCase()}</Badge>
               {result && <NodeLatency result={result} />}
             </ChoiceButton>

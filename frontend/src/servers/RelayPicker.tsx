@@ -1,5 +1,5 @@
 import { useEffect } from 'react';
-import { Spinner } from '../components/ui';
+import { Spinner, OwnDirection } from '../components/ui';
 import { useFormatters, useI18n } from '../i18n';
 import { routeProbeKey, usePing, type ProbeResult } from '../probing';
 import { isWireGuardUsable, useRouteSelection, type Connection, type Tunnel } from '../routes';
@@ -61,11 +61,11 @@ export function RelayPicker({ open, onOpenChange }: OpenState) {
         >
           <span className="flex min-w-0 flex-1 flex-col">
             <span className="flex items-center gap-2">
-              <span className="truncate text-sm font-medium">{tunnel.name}</span>
+              <OwnDirection className="truncate text-sm font-medium" text={tunnel.name} />
               <RouteBadge tunnel={tunnel} />
             </span>
             {tunnel.description ? (
-              <span className="truncate text-xs text-muted-foreground">{tunnel.description}</span>
+              <OwnDirection className="truncate text-xs text-muted-foreground" text={tunnel.description} />
             ) : (
               <span className="truncate text-xs text-muted-foreground">
                 <LeftToRight>{`${tunnel.host}:${tunnel.port}`}</LeftToRight>

@@ -1,4 +1,4 @@
-import { Badge, cn } from '../components/ui';
+import { Badge, cn, OwnDirection } from '../components/ui';
 import { CountryFlag } from '../components/CountryFlag';
 import { useFormatters, useI18n } from '../i18n';
 import type { Service } from '../routes';
@@ -34,7 +34,7 @@ export function ServiceCard({ service, selected, onChoose }: ServiceCardProps) {
           <span data-testid="service-place" className="truncate text-sm font-semibold">
             {location?.country_name || service.title}
           </span>
-          {location?.name && <span className="truncate text-xs text-muted-foreground">{location.name}</span>}
+          {location?.name && <OwnDirection className="truncate text-xs text-muted-foreground" text={location.name} />}
         </span>
         {service.status !== 'active' && (
           <Badge variant="outline">{t(service.status === 'expired' ? 'home.expired' : 'home.pending')}</Badge>

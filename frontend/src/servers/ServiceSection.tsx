@@ -1,3 +1,4 @@
+import { OwnDirection } from '../components/ui';
 import { useFormatters, useI18n } from '../i18n';
 import { useNavigation } from '../navigation';
 import { routeProbeKey, type RouteResults } from '../probing';
@@ -52,7 +53,7 @@ export function ServiceSection({ branch, results }: ServiceSectionProps) {
   return (
     <section data-testid="service-section" className="flex flex-col gap-3">
       <header className="flex flex-wrap items-baseline gap-x-3 gap-y-1">
-        <h2 className="text-lg font-semibold">{service.title}</h2>
+        <OwnDirection as="h2" className="text-lg font-semibold" text={service.title} />
         <span data-testid="service-summary" className="text-sm text-muted-foreground">
           {serviceSummary(service, i18n, format)}
         </span>

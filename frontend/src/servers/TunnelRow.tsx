@@ -1,5 +1,5 @@
 import { CheckIcon } from 'lucide-react';
-import { Button } from '../components/ui';
+import { Button, OwnDirection } from '../components/ui';
 import { useI18n } from '../i18n';
 import type { ProbeResult } from '../probing';
 import type { Tunnel } from '../routes';
@@ -21,7 +21,7 @@ export function TunnelRow({ tunnel, result, selected, onUse }: TunnelRowProps) {
     <li data-testid="tunnel-row" className="flex flex-wrap items-center gap-3 py-2">
       <span className="flex min-w-0 flex-1 flex-col gap-0.5">
         <span className="flex items-center gap-2">
-          <span className="truncate text-sm font-medium">{tunnel.name}</span>
+          <OwnDirection className="truncate text-sm font-medium" text={tunnel.name} />
           <RouteBadge tunnel={tunnel} />
         </span>
         <span className="truncate text-xs text-muted-foreground">

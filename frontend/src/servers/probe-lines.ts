@@ -1,5 +1,6 @@
 import type { Direction, Formatters, I18n } from '../i18n';
 import type { ProbeResult } from '../probing';
+import { isolateText } from '../util/bidi';
 import { probeStatusLabel } from './probe-status';
 import type { Tone } from './tones';
 
@@ -18,8 +19,7 @@ type Format = Pick<Formatters, 'ms' | 'percent'>;
 // number and its unit drift apart in right-to-left text. The isolate takes the
 // page's direction, so the figure reads as it does standing alone (the main
 // line, the home screen's statistics).
-const isolated = (value: string, direction: Direction) =>
-  `${direction === 'rtl' ? '\u2067' : '\u2066'}${value}\u2069`;
+const isolated = (value: string, direction: Direction) => isolateText(value, direction);
 
 /** What the servers screen shows of a tunnel's latest probe result. */
 export function probeLines(result: ProbeResult, { t, direction }: Texts, format: Format): ProbeLines {

@@ -1,6 +1,6 @@
 import { useMemo } from 'react';
 import { useSplitTunnelCatalogQuery } from '../api';
-import { Spinner } from '../components/ui';
+import { Spinner, OwnDirection } from '../components/ui';
 import { useI18n } from '../i18n';
 import { isAdded, listedNames, readCatalog, searchCatalog, type CatalogCategory } from './catalog';
 import { CatalogAppButton } from './CatalogAppButton';
@@ -24,7 +24,7 @@ export function AppCatalogDialog({ open, onOpenChange, selected, onAdd }: AppCat
 
   const section = (category: CatalogCategory) => (
     <section key={category.id} data-testid="catalog-category" className="flex flex-col gap-2 py-2">
-      <h3 className="text-sm font-semibold text-muted-foreground">{category.name}</h3>
+      <OwnDirection as="h3" className="text-sm font-semibold text-muted-foreground" text={category.name} />
       <div className="grid grid-cols-2 gap-2 lg:grid-cols-3 xl:grid-cols-4">
         {category.apps.map((app) => (
           <CatalogAppButton key={app.id} app={app} added={isAdded(app, listed)} onAdd={() => onAdd(app.processNames)} />

@@ -1,6 +1,6 @@
 import { AppWindowIcon, RefreshCwIcon } from 'lucide-react';
 import { AppIcon } from '../components/AppIcon';
-import { Button, Spinner } from '../components/ui';
+import { Button, Spinner, OwnDirection } from '../components/ui';
 import type { ProcessEntry } from '../generated/commands';
 import { useI18n } from '../i18n';
 import { processEntry, searchProcesses } from './processes';
@@ -28,7 +28,7 @@ function ProcessRow({ process, onChoose }: { process: ProcessEntry; onChoose(): 
         absent={<AppWindowIcon aria-hidden="true" data-testid="generic-app-icon" className="size-8 shrink-0 p-1 text-muted-foreground" />}
       />
       <span className="flex min-w-0 flex-col">
-        <span className="truncate text-sm font-medium">{process.name}</span>
+        <OwnDirection className="truncate text-sm font-medium" text={process.name} />
         {process.path && (
           <span title={process.path} className="truncate font-mono text-xs text-muted-foreground">
             {process.path}

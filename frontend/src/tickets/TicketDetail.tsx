@@ -1,7 +1,8 @@
 import { ArrowLeftIcon } from 'lucide-react';
 import { useTicketQuery } from '../api';
-import { Button, Spinner } from '../components/ui';
+import { Button, Identifier, OwnDirection, Spinner } from '../components/ui';
 import { useI18n } from '../i18n';
+import { FactsLine } from './FactsLine';
 import { FailureCard } from './FailureCard';
 import { MessageBubble } from './MessageBubble';
 import { ReplyCard } from './ReplyCard';
@@ -34,7 +35,11 @@ export function TicketDetail({ id, onBack }: { id: TicketId; onBack(): void }) {
 
 function Conversation({ ticket }: { ticket: Ticket }) {
   const { t } = useI18n();
-  const details = [ticket.categoryName, priorityText(ticket, t), `#${ticket.id}`].filter(Boolean).join(' · ');
+  const facts = [
+    ticket.categoryName && <OwnDirection text={ticket.categoryName} />,
+    <OwnDirection text={priorityText(ticket, t)} />,
+    <Identifier>#{ticket.id}</Identifier>,
+  ].filter(Boolean);
   return (
     <>
       <div className="flex flex-col gap-4 rounded-xl border border-border bg-card p-4">
@@ -43,9 +48,7 @@ function Conversation({ ticket }: { ticket: Ticket }) {
             <h2 data-testid="ticket-title" dir="auto" className="break-words font-semibold">
               {ticket.title}
             </h2>
-            <p data-testid="ticket-details" className="text-xs text-muted-foreground">
-              {details}
-            </p>
+            <FactsLine facts={facts} />
           </div>
           <StatusBadge ticket={ticket} />
         </div>

@@ -1,8 +1,9 @@
 import { ChevronRightIcon, MessageSquarePlusIcon, PaperclipIcon } from 'lucide-react';
 import { useTicketsQuery } from '../api';
 import { useAuth } from '../auth';
-import { Button, PageHeader, Spinner } from '../components/ui';
+import { Button, OwnDirection, PageHeader, Spinner } from '../components/ui';
 import { useI18n } from '../i18n';
+import { FactsLine } from './FactsLine';
 import { FailureCard } from './FailureCard';
 import { StatusBadge } from './StatusBadge';
 import { priorityText, shortDateTime } from './ticket-labels';
@@ -50,9 +51,11 @@ export function TicketList({ onOpen, onNew }: { onOpen(id: TicketId): void; onNe
 
 function TicketRow({ ticket, onOpen }: { ticket: TicketSummary; onOpen(): void }) {
   const { t, d } = useI18n();
-  const details = [ticket.categoryName, priorityText(ticket, t), ticket.updated_at && d(ticket.updated_at, shortDateTime)]
-    .filter(Boolean)
-    .join(' · ');
+  const facts = [
+    ticket.categoryName && <OwnDirection text={ticket.categoryName} />,
+    <OwnDirection text={priorityText(ticket, t)} />,
+    ticket.updated_at && d(ticket.updated_at, shortDateTime),
+  ].filter(Boolean);
   return (
     <button
       type="button"
@@ -69,9 +72,7 @@ function TicketRow({ ticket, onOpen }: { ticket: TicketSummary; onOpen(): void }
             <PaperclipIcon data-testid="ticket-has-attachment" aria-hidden="true" className="size-3.5 shrink-0 text-muted-foreground" />
           )}
         </span>
-        <span data-testid="ticket-details" className="truncate text-xs text-muted-foreground">
-          {details}
-        </span>
+        <FactsLine facts={facts} className="truncate" />
       </span>
       <StatusBadge ticket={ticket} />
       {/* Towards the reading end: right in English, left in Persian. */}

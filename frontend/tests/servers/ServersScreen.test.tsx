@@ -140,7 +140,7 @@ describe('the servers screen', () => {
   it('shows where each tunnel goes, and uses one by switching to the connection view', async () => {
     const { selections } = await openScreen(world({ selection: { serviceId: 2, connectionId: 5, tunnelId: 111, nodeId: 'a' } }));
     const rows = screen.getAllByTestId('tunnel-row');
-    expect(rows.map((row) => row.querySelector('[dir="ltr"]')?.textContent)).toEqual(['wg.example:51820 · udp', '10.0.0.9:443 · tcp']);
+    expect(rows.map((row) => row.querySelector('bdi[dir="ltr"]')?.textContent)).toEqual(['wg.example:51820 · udp', '10.0.0.9:443 · tcp']);
     expect(rows.map((row) => within(row).getByText(/^(Direct|Relay)$/).textContent)).toEqual(['Direct', 'Relay']);
     // Only the tunnel id is compared.
     const buttons = rows.map((row) => within(row).getByRole('button', { name: 'Use this route' }));

@@ -315,3 +315,16 @@ describe('a new ticket', () => {
     expect(draftShown(next)).toEqual(['', 'Choose a category', 'Normal', '', null]);
   });
 });
+
+describe('a ticket on a Persian page', () => {
+  it('keeps its number left to right and its English category in its own direction', async () => {
+    await renderTickets({ locale: 'fa', tickets: [ticket({ id: 401, title: 'اتصال قطع می‌شود' })] });
+    fireEvent.click(await screen.findByRole('button', { name: /اتصال قطع/ }));
+    const details = await screen.findByTestId('ticket-details');
+    const direction = (text: string) => within(details).getByText(text).closest('[dir]')?.getAttribute('dir');
+    // Without the isolate the number reads "401#" inside the right-to-left line.
+    expect(direction('#401')).toBe('ltr');
+    expect(direction('Connection')).toBe('ltr');
+    expect(direction('معمولی')).toBe('rtl');
+  });
+});

@@ -34,3 +34,4 @@ export { Spinner } from './Spinner';
 export { PageHeader, type PageHeaderProps } from './PageHeader';
 export { useCountdown } from './useCountdown';
 export { BrandLogo } from '../../brand/BrandLogo';
+export { Identifier, OwnDirection } from './Bidi';
