@@ -32,14 +32,25 @@ bool nests_too_deep(const json& value) {
   return false;
 }
 
-json parse_json_within_depth(std::string_view text) {
+namespace {
+
+template <class Json>
+Json parse_within_depth(std::string_view text) {
   // `depth` counts the arrays and objects around the one that starts.
-  json::parser_callback_t watch = [](int depth, json::parse_event_t event, json&) {
-    bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+  typename Json::parser_callback_t watch = [](int depth, typename Json::parse_event_t event, Json&) {
+    bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
     if (opens && static_cast<std::size_t>(depth) >= kMaxJsonDepth) throw JsonTooDeep();
     return true;
   };
-  return json::parse(text, watch);
+  return Json::parse(text, watch);
+}
+
+}  // namespace
+
+json parse_json_within_depth(std::string_view text) { return parse_within_depth<json>(text); }
+
+nlohmann::ordered_json parse_ordered_json_within_depth(std::string_view text) {
+  return parse_within_depth<nlohmann::ordered_json>(text);
 }
 
 }  // namespace halvicor

@@ -32,4 +32,7 @@ bool nests_too_deep(const nlohmann::json& value);
 // deeper value is built.
 nlohmann::json parse_json_within_depth(std::string_view text);
 
+// The same, keeping the keys of each object in their written order.
+nlohmann::ordered_json parse_ordered_json_within_depth(std::string_view text);
+
 }  // namespace halvicor

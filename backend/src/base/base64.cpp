@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace halvicor {
 
 std::string encode_base64(std::string_view bytes) {
@@ -12,7 +14,19 @@ std::string encode_base64(std::string_view bytes) {
   return text;
 }
 
+namespace {
+
+bool in_alphabet(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
+}
+
+}  // namespace
+
 std::optional<std::string> decode_base64(std::string_view text) {
+  // libsodium judges each character as a plain char, so on a system where
+  // char is signed a byte from 0x80 up can pass for one of the alphabet; the
+  // same text must never read as two different things.
+  if (!std::all_of(text.begin(), text.end(), in_alphabet)) return std::nullopt;
   std::string bytes(text.size(), '\0');
   std::size_t size = 0;
   if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(), text.size(), nullptr,

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "facilities/outside_address.hpp"
+
 namespace halvicor::facilities {
 namespace {
 
@@ -58,13 +60,19 @@ std::optional<std::uint64_t> announced_length(const Transfer& transfer) {
   return static_cast<std::uint64_t>(length);
 }
 
-// At the end of a head: a 2xx answer is the final one, whose body the caller may watch.
-void on_head_end(Transfer& transfer) {
+// At the end of a head: a 2xx answer is the final one, whose body the caller
+// may watch. False ends the transfer: the body it announces is over the limit.
+bool on_head_end(Transfer& transfer) {
+  if (auto length = announced_length(transfer); length && *length > transfer.max_body) {
+    transfer.too_large = true;
+    return false;
+  }
   long status = 0;
   curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
-  if (status < 200 || status > 299 || !transfer.request->on_body_start) return;
+  if (status < 200 || status > 299 || !transfer.request->on_body_start) return true;
   transfer.body_watched = true;
   transfer.request->on_body_start(announced_length(transfer));
+  return true;
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -73,7 +81,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   if (line.starts_with("HTTP/")) {
     transfer->response.headers.clear();  // an interim answer (100 Continue) came first
   } else if (line == "\r\n" || line == "\n") {
-    on_head_end(*transfer);
+    if (!on_head_end(*transfer)) return 0;
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
     auto trim = [](std::string_view s) {
       while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -93,9 +101,20 @@ void drop_header(HeaderList& headers, std::string_view name) {
   std::erase_if(headers, [&](const auto& header) { return same_name(header.first, name); });
 }
 
-// One hop: the request as it stands, without following a redirect.
+using Clock = std::chrono::steady_clock;
+
+std::string took_too_long(const HttpRequest& request, const HttpOptions& options) {
+  return fmt::format("the answer from {} took longer than {} seconds", address_for_log(request.url),
+                     options.overall_timeout.count());
+}
+
+// One hop: the request as it stands, without following a redirect, ended at `deadline`.
 Result<HttpResponse> perform_once(const HttpRequest& request, const std::atomic<bool>& cancelled,
-                                  const HttpOptions& options, std::string& redirect_to) {
+                                  const HttpOptions& options, Clock::time_point deadline, std::string& redirect_to) {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  const auto remaining = duration_cast<milliseconds>(deadline - Clock::now()).count();
+  if (remaining <= 0) return Result<HttpResponse>::failure(took_too_long(request, options));
   CurlPtr<CURL> curl(curl_easy_init());
   if (!curl) return Result<HttpResponse>::failure("could not start an HTTP request");
   CURL* c = curl.get();
@@ -110,6 +129,7 @@ Result<HttpResponse> perform_once(const HttpRequest& request, const std::atomic<
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stall_timeout.count()));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
@@ -152,12 +172,17 @@ Result<HttpResponse> perform_once(const HttpRequest& request, const std::atomic<
   CURLcode code = curl_easy_perform(c);
   if (code == CURLE_ABORTED_BY_CALLBACK) return Result<HttpResponse>::failure("request cancelled");
   if (transfer.too_large) {
-    return Result<HttpResponse>::failure(
-        fmt::format("the answer from {} is larger than {} bytes", request.url, options.max_body_bytes));
+    return Result<HttpResponse>::failure(fmt::format("the answer from {} is larger than {} bytes",
+                                                     address_for_log(request.url), options.max_body_bytes));
+  }
+  // libcurl's own clock starts a moment after ours, so its limit may end the
+  // hop just before the deadline; a stall ends it well before.
+  if (code == CURLE_OPERATION_TIMEDOUT && Clock::now() + std::chrono::milliseconds(100) >= deadline) {
+    return Result<HttpResponse>::failure(took_too_long(request, options));
   }
   if (code != CURLE_OK) {
     return Result<HttpResponse>::failure(
-        fmt::format("request to {} failed: {}", request.url, curl_easy_strerror(code)));
+        fmt::format("request to {} failed: {}", address_for_log(request.url), curl_easy_strerror(code)));
   }
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &transfer.response.status);
   transfer.response.url = request.url;
@@ -191,15 +216,17 @@ std::string url_origin(const std::string& url) {
 
 Result<HttpResponse> perform_http(HttpRequest request, const std::atomic<bool>& cancelled, const UrlScope& in_scope,
                                   const HttpOptions& options) {
+  const auto deadline = Clock::now() + options.overall_timeout;
   for (int hop = 0;; ++hop) {
     if (!in_scope(request.url)) {
-      return Result<HttpResponse>::failure(fmt::format("{} is outside the allowed scope", request.url));
+      return Result<HttpResponse>::failure(
+          fmt::format("{} is outside the allowed scope", address_for_log(request.url)));
     }
     std::string redirect_to;
-    auto answer = perform_once(request, cancelled, options, redirect_to);
+    auto answer = perform_once(request, cancelled, options, deadline, redirect_to);
     if (!answer.ok() || !is_redirect(answer.value().status) || redirect_to.empty()) return answer;
     if (hop >= options.max_redirects) {
-      return Result<HttpResponse>::failure(fmt::format("too many redirects from {}", request.url));
+      return Result<HttpResponse>::failure(fmt::format("too many redirects from {}", address_for_log(request.url)));
     }
     long status = answer.value().status;
     if (url_origin(redirect_to) != url_origin(request.url)) {

@@ -46,6 +46,11 @@ struct HttpOptions {
   std::chrono::milliseconds connect_timeout{15000};
   // A stalled transfer (under 1 byte/s for this long) is ended.
   std::chrono::seconds stall_timeout{60};
+  // The whole request, redirects included, ends after this long even while
+  // bytes keep coming: a server that sends a trickle just above the stall
+  // limit must not hold the caller for ever. Callers that download large
+  // files set their own, shorter bound.
+  std::chrono::seconds overall_timeout = std::chrono::hours(24);
   std::size_t max_body_bytes = 64U * 1024 * 1024;
   int max_redirects = 10;
   std::optional<std::string> extra_ca_file;  // test builds only: trust a test CA as well
@@ -56,7 +61,9 @@ using UrlScope = std::function<bool(const std::string& url)>;
 
 // Performs one request with TLS verification on. Redirects are followed here,
 // one hop at a time: each target must be inside the scope, and credentials
-// (Authorization, Cookie) are never carried to another origin.
+// (Authorization, Cookie) are never carried to another origin. An answer that
+// announces a length over `max_body_bytes` is refused before its body is read.
+// Error texts show addresses without user part, query or fragment.
 Result<HttpResponse> perform_http(HttpRequest request, const std::atomic<bool>& cancelled, const UrlScope& in_scope,
                                   const HttpOptions& options);
 

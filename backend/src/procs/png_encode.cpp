@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <limits>
 #include <vector>
 
 namespace halvicor::procs {
@@ -37,7 +38,11 @@ bool write_png(PngWriter& writer, std::string& out, png_bytepp rows, std::uint32
 
 std::optional<std::string> encode_png_rgba(std::span<const std::uint8_t> rgba, std::uint32_t width,
                                            std::uint32_t height) {
-  if (width == 0 || height == 0 || rgba.size() != std::size_t{width} * height * 4) return std::nullopt;
+  if (width == 0 || height == 0) return std::nullopt;
+  // Four bytes a pixel; a size whose byte count does not fit could wrap round
+  // to the length of a small buffer.
+  if (std::size_t{width} > std::numeric_limits<std::size_t>::max() / 4 / height) return std::nullopt;
+  if (rgba.size() != std::size_t{width} * height * 4) return std::nullopt;
   PngWriter writer;
   writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (writer.png == nullptr) return std::nullopt;

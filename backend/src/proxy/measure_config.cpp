@@ -2,16 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/json_depth.hpp"
+
 namespace halvicor::proxy {
 
-Result<std::string> prepare_measure_config(std::string_view config_json, std::uint16_t port) {
-  // Ordered, so that the core gets its keys in the order the page wrote them.
-  nlohmann::ordered_json config;
-  try {
-    config = nlohmann::ordered_json::parse(config_json);
-  } catch (const nlohmann::json::parse_error& e) {
-    return Result<std::string>::failure(std::string("measurement config is not valid JSON: ") + e.what());
-  }
+namespace {
+
+using Reply = Result<std::string>;
+
+Reply put_port(nlohmann::ordered_json& config, std::uint16_t port) {
   if (config.is_object()) {
     if (auto inbounds = config.find("inbounds"); inbounds != config.end() && inbounds->is_array()) {
       for (auto& inbound : *inbounds) {
@@ -23,7 +22,24 @@ Result<std::string> prepare_measure_config(std::string_view config_json, std::ui
       }
     }
   }
-  return Result<std::string>::failure("measurement config has no socks inbound");
+  return Reply::failure("measurement config has no socks inbound");
+}
+
+}  // namespace
+
+Reply prepare_measure_config(std::string_view config_json, std::uint16_t port) {
+  // Read with the depth limit of everything the page sends: the bridge judges
+  // the command's arguments, not the configuration text inside them.
+  // Ordered, so that the core gets its keys in the order the page wrote them.
+  try {
+    auto config = parse_ordered_json_within_depth(config_json);
+    return put_port(config, port);
+  } catch (const JsonTooDeep& e) {
+    return Reply::failure(std::string("measurement config is not valid JSON: ") + e.what());
+  } catch (const nlohmann::json::exception& e) {
+    // A syntax fault, or a number beyond what a double holds (out_of_range).
+    return Reply::failure(std::string("measurement config is not valid JSON: ") + e.what());
+  }
 }
 
 }  // namespace halvicor::proxy

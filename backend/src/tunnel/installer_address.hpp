@@ -21,10 +21,4 @@ std::string builtin_installer_address();
 // when none is given or nothing is left.
 InstallerAddress choose_installer_address(const std::optional<std::string>& url);
 
-// The address as the log shows it: without a user part (user name, password
-// or token before "@") and without query and fragment, which may carry access
-// tokens. Whatever could be one of them is dropped, also from text that is no
-// valid address.
-std::string installer_address_for_log(std::string_view url);
-
 }  // namespace halvicor::tunnel

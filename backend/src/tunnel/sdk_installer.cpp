@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/blocking_job.hpp"
+#include "facilities/outside_address.hpp"
 #include "log/core_log.hpp"
 #include "platform/code_signature.hpp"
 #include "platform/path_text.hpp"
@@ -20,6 +21,11 @@ namespace {
 // the ones that run.
 Result<platform::HeldFile> fetch_checked_installer(const std::string& url, const SdkInstallerSteps& steps) {
   using Reply = Result<platform::HeldFile>;
+  // Judged by the download client's own reader: an address it would read
+  // differently, or one that sends a user name or password, is not fetched.
+  if (!facilities::read_outside_address(url, facilities::WebSchemes::http_or_https).ok()) {
+    return Reply::failure("could not reach the download server");
+  }
   auto body = steps.download(url);
   if (!body.ok()) return Reply::failure(body.error());
   auto file = platform::HeldFile::create_new(platform::temp_directory() / kInstallerFileName, body.value());
@@ -55,7 +61,7 @@ asio::awaitable<Result<Unit>> download_and_run_installer(Runtime& runtime, const
   using Reply = Result<Unit>;
   auto address = choose_installer_address(url);
   append_core_log(
-      fmt::format("install_sdk: downloading {} ({})", installer_address_for_log(address.url), address.source));
+      fmt::format("install_sdk: downloading {} ({})", facilities::address_for_log(address.url), address.source));
 
   auto fetched =
       flatten(co_await run_blocking_job(runtime, [&] { return fetch_checked_installer(address.url, steps); }));

@@ -58,6 +58,15 @@ KeyId key_id_at(std::string_view bytes) {
   return id;
 }
 
+Check signed_by(const MinisignSignature& signature, const MinisignKey& key) {
+  if (sodium_init() < 0) return Check::failure(kMalformed);
+  if (signature.key_id != key.key_id) {
+    return Check::failure(fmt::format("the update is signed with key {}, not with the configured key {}",
+                                      key_id_text(signature.key_id), key_id_text(key.key_id)));
+  }
+  return Unit{};
+}
+
 }  // namespace
 
 Result<MinisignKey> read_minisign_key(std::string_view configured) {
@@ -82,44 +91,60 @@ std::string key_id_text(const KeyId& id) {
   return text;
 }
 
-Check verify_minisign(std::string_view message, std::string_view signature_file, const MinisignKey& key) {
+Result<MinisignSignature> read_minisign_signature(std::string_view signature_file) {
+  using Reply = Result<MinisignSignature>;
   auto lines = lines_of(signature_file);
-  if (lines.empty()) return Check::failure("the update package is not signed");
-  if (sodium_init() < 0) return Check::failure(kMalformed);
+  if (std::all_of(lines.begin(), lines.end(), [](std::string_view line) { return line.empty(); })) {
+    return Reply::failure("the update package is not signed");
+  }
   if (lines.size() != 4 || !lines[0].starts_with(kUntrustedPrefix) || !lines[2].starts_with(kTrustedPrefix)) {
-    return Check::failure(kMalformed);
+    return Reply::failure(kMalformed);
   }
   auto signature_line = decode_exactly(lines[1], kSignatureLineBytes);
   auto global_signature = decode_exactly(lines[3], crypto_sign_BYTES);
-  if (!signature_line || !global_signature) return Check::failure(kMalformed);
+  if (!signature_line || !global_signature) return Reply::failure(kMalformed);
 
   auto algorithm = std::string_view(*signature_line).substr(0, kAlgorithmBytes);
   if (algorithm != kPlainAlgorithm && algorithm != kHashedAlgorithm) {
-    return Check::failure("the update signature uses an unknown algorithm");
+    return Reply::failure("the update signature uses an unknown algorithm");
   }
-  auto signed_by = key_id_at(*signature_line);
-  if (signed_by != key.key_id) {
-    return Check::failure(fmt::format("the update is signed with key {}, not with the configured key {}",
-                                      key_id_text(signed_by), key_id_text(key.key_id)));
-  }
+  MinisignSignature read;
+  read.prehashed = algorithm == kHashedAlgorithm;
+  read.key_id = key_id_at(*signature_line);
+  read.signature = signature_line->substr(kAlgorithmBytes + sizeof(KeyId));
+  read.trusted_comment = lines[2].substr(kTrustedPrefix.size());
+  read.global_signature = std::move(*global_signature);
+  return read;
+}
 
-  auto signature = std::string_view(*signature_line).substr(kAlgorithmBytes + sizeof(KeyId));
-  bool holds = false;
-  if (algorithm == kHashedAlgorithm) {
-    std::array<unsigned char, crypto_generichash_BYTES_MAX> hash{};
-    crypto_generichash(hash.data(), hash.size(), bytes_of(message), message.size(), nullptr, 0);
-    holds = signature_holds(signature, {reinterpret_cast<const char*>(hash.data()), hash.size()}, key);
-  } else {
-    holds = signature_holds(signature, message, key);
-  }
-  if (!holds) return Check::failure("the update package does not match its signature");
-
-  auto trusted_comment = lines[2].substr(kTrustedPrefix.size());
-  auto global_message = std::string(signature) + std::string(trusted_comment);
-  if (!signature_holds(*global_signature, global_message, key)) {
+Check verify_trusted_comment(const MinisignSignature& signature, const MinisignKey& key) {
+  if (auto signer = signed_by(signature, key); !signer.ok()) return signer;
+  if (!signature_holds(signature.global_signature, signature.signature + signature.trusted_comment, key)) {
     return Check::failure("the trusted comment of the update signature does not verify");
   }
   return Unit{};
+}
+
+Check verify_message(std::string_view message, const MinisignSignature& signature, const MinisignKey& key) {
+  if (auto signer = signed_by(signature, key); !signer.ok()) return signer;
+  bool holds = false;
+  if (signature.prehashed) {
+    std::array<unsigned char, crypto_generichash_BYTES_MAX> hash{};
+    crypto_generichash(hash.data(), hash.size(), bytes_of(message), message.size(), nullptr, 0);
+    holds = signature_holds(signature.signature, {reinterpret_cast<const char*>(hash.data()), hash.size()}, key);
+  } else {
+    holds = signature_holds(signature.signature, message, key);
+  }
+  if (!holds) return Check::failure("the update package does not match its signature");
+  return Unit{};
+}
+
+Check verify_minisign(std::string_view message, std::string_view signature_file, const MinisignKey& key) {
+  auto signature = read_minisign_signature(signature_file);
+  if (!signature.ok()) return Check::failure(signature.error());
+  // The message first, so that another key claiming our id is named for what it fails.
+  if (auto matched = verify_message(message, signature.value(), key); !matched.ok()) return matched;
+  return verify_trusted_comment(signature.value(), key);
 }
 
 }  // namespace halvicor::update

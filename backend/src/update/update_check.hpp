@@ -27,7 +27,8 @@ struct AvailableUpdate {
   PackageEntry package;
 };
 
-// Only https addresses are followed, also on redirects.
+// Only https addresses with a host and without user name or password are
+// followed, also on redirects.
 bool https_only(const std::string& url);
 
 // The manifest of the first endpoint, in order, that answers 2xx with a valid

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/json_read.hpp"
+#include "facilities/outside_address.hpp"
 #include "update/release_version.hpp"
 
 namespace halvicor::update {
@@ -43,8 +44,12 @@ Result<UpdateManifest> read_update_manifest(std::string_view text, std::string_v
   } catch (const JsonReadError& e) {
     return Reply::failure(fmt::format("the update manifest is not valid: {}", e.what()));
   }
-  if (manifest.package && !manifest.package->url.starts_with("https://")) {
-    return Reply::failure(fmt::format("the update package address is not https: {}", manifest.package->url));
+  if (manifest.package) {
+    auto address = facilities::read_outside_address(manifest.package->url, facilities::WebSchemes::https);
+    if (!address.ok()) {
+      return Reply::failure(fmt::format("the update package address {}: {}", address.error(),
+                                        facilities::address_for_log(manifest.package->url)));
+    }
   }
   return manifest;
 }

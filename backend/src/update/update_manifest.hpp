@@ -29,8 +29,9 @@ struct UpdateManifest {
 // Reads a manifest's text for the system called `platform`. Fails with
 // "the update manifest is not valid: {why}" when it is not JSON, its version
 // is not "major.minor.patch", or a field has the wrong type, and with "the
-// update package address is not https: {url}" for a package offered over
-// anything but https.
+// update package address {why}: {address}" for a package address that is not
+// https, has no host or carries a user name or password (the reasons of
+// read_outside_address; the address as logs show it).
 Result<UpdateManifest> read_update_manifest(std::string_view text, std::string_view platform);
 
 }  // namespace halvicor::update

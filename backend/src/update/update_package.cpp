@@ -2,26 +2,21 @@
 
 #include <fmt/format.h>
 
-#include "base/base64.hpp"
+#include <algorithm>
+
+#include "facilities/outside_address.hpp"
 #include "log/core_log.hpp"
 #include "platform/child_process.hpp"
 #include "platform/path_text.hpp"
 #include "platform/run_elevated.hpp"
 #include "platform/temp_dir.hpp"
+#include "update/release_signature.hpp"
 
 namespace halvicor::update {
 namespace {
 
 // The whole package is held in memory once on its way to the file.
 constexpr std::size_t kPackageLimit = 256U * 1024 * 1024;
-
-// The signature file's text, or why there is none to check.
-Result<std::string> signature_file(const PackageEntry& package) {
-  if (package.signature.empty()) return Result<std::string>::failure("the update package is not signed");
-  auto text = decode_base64(package.signature);
-  if (!text) return Result<std::string>::failure("the update signature is malformed");
-  return std::move(*text);
-}
 
 Result<std::string> download(const std::string& url, const facilities::HttpOptions& http,
                              const DownloadProgress& progress) {
@@ -31,6 +26,7 @@ Result<std::string> download(const std::string& url, const facilities::HttpOptio
   request.on_body_piece = progress.piece;
   auto options = http;
   options.max_body_bytes = kPackageLimit;
+  options.overall_timeout = std::min(options.overall_timeout, kPackageDeadline);
   const std::atomic<bool> never_cancelled{false};
   auto answer = facilities::perform_http(std::move(request), never_cancelled, https_only, options);
   if (!answer.ok()) return Result<std::string>::failure(answer.error());
@@ -48,13 +44,13 @@ std::filesystem::path update_package_path() {
 }
 
 Result<platform::HeldFile> fetch_verified_package(const AvailableUpdate& update, const MinisignKey& key,
-                                                  const facilities::HttpOptions& http,
+                                                  std::string_view running_version, const facilities::HttpOptions& http,
                                                   const DownloadProgress& progress) {
   using Reply = Result<platform::HeldFile>;
-  auto signature = signature_file(update.package);
+  auto signature = read_release_signature(update, key, running_version);
   if (!signature.ok()) return Reply::failure(signature.error());
 
-  append_core_log(fmt::format("updater: downloading {}", update.package.url));
+  append_core_log(fmt::format("updater: downloading {}", facilities::address_for_log(update.package.url)));
   auto body = download(update.package.url, http, progress);
   if (!body.ok()) return Reply::failure(body.error());
   auto file = platform::HeldFile::create_new(update_package_path(), body.value());
@@ -63,7 +59,7 @@ Result<platform::HeldFile> fetch_verified_package(const AvailableUpdate& update,
   if (!file.ok()) return Reply::failure(fmt::format("could not write the update package: {}", file.error()));
 
   auto held = file.value().read_all();
-  auto verified = held.ok() ? verify_minisign(held.value(), signature.value(), key)
+  auto verified = held.ok() ? verify_message(held.value(), signature.value(), key)
                             : Result<Unit>::failure(fmt::format("could not read the update package: {}", held.error()));
   if (!verified.ok()) {
     file.value().remove();

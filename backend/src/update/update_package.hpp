@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,17 +21,25 @@ struct DownloadProgress {
   std::function<void(std::uint64_t chunk_length)> piece;
 };
 
+// How long one package download may take in all, redirects included, however
+// steadily the server sends: 256 MiB at about 1 Mbit/s. A server that sends
+// a trickle just fast enough to pass the stall limit is cut off here, and the
+// next attempt can start.
+inline constexpr std::chrono::seconds kPackageDeadline = std::chrono::minutes(40);
+
 // Where a package is held while it is checked and run: a name of its own in
 // the temporary folder.
 std::filesystem::path update_package_path();
 
 // Downloads the package of `update` (https only, redirects included), writes
 // it as a new file and verifies its minisign signature with `key` over the
-// bytes read back through the held handle. A package without a signature is
-// not downloaded; one that does not verify is deleted. The file stays held,
-// and so unchanged, until it is run. Blocking.
+// bytes read back through the held handle. Before anything is downloaded the
+// signature is read and its trusted comment checked (read_release_signature):
+// a package whose signature does not name this newer release is not fetched.
+// One that does not verify is deleted. The file stays held, and so unchanged,
+// until it is run. Blocking.
 Result<platform::HeldFile> fetch_verified_package(const AvailableUpdate& update, const MinisignKey& key,
-                                                  const facilities::HttpOptions& http,
+                                                  std::string_view running_version, const facilities::HttpOptions& http,
                                                   const DownloadProgress& progress);
 
 // Runs a verified package as the system runs installers (on Windows the

@@ -107,7 +107,8 @@ asio::awaitable<CommandReply> run_steps(CommandContext& ctx, std::shared_ptr<Upd
     DownloadProgress progress{[events](auto length) { events->started(length); },
                               [events](auto bytes) { events->piece(bytes); }};
     auto job = co_await run_blocking_job(ctx.runtime, [&] {
-      return fetch_verified_package(held->update, key.value(), state->settings.source.http, progress);
+      return fetch_verified_package(held->update, key.value(), state->settings.running_version,
+                                    state->settings.source.http, progress);
     });
     auto fetched = flatten(std::move(job));
     if (!fetched.ok()) co_return CommandReply::failure(fetched.error());

@@ -17,13 +17,25 @@ TEST(Base64, DecodesOnlyStrictStandardText) {
     std::string text;
     std::optional<std::string> decoded_hex;
   } cases[] = {
-      {"AAEC", "000102"},         {"AAE=", "0001"}, {"AA==", "00"}, {"", ""}, {"AAE", std::nullopt},  // padding missing
+      {"AAEC", "000102"},
+      {"AAE=", "0001"},
+      {"AA==", "00"},
+      {"", ""},
+      {"AAE", std::nullopt},    // padding missing
       {"AAF=", std::nullopt},   // stray bits after the last character
       {"AA=", std::nullopt},    // short padding
       {"AAEC=", std::nullopt},  // padding where none belongs
       {"AA-_", std::nullopt},   // the URL alphabet
       {" AAEC", std::nullopt},  // white space is the caller's to trim
       {"AA==AAEC", std::nullopt},
+      // A byte from 0x80 up is no letter of the alphabet, whatever char's sign.
+      {"AA\x80"
+       "C",
+       std::nullopt},
+      {"AA\xff"
+       "C",
+       std::nullopt},
+      {"AAE\xbd", std::nullopt},
   };
   for (const auto& c : cases) {
     auto decoded = decode_base64(c.text);

@@ -47,6 +47,23 @@ class HttpClientTest : public ::testing::Test {
     first_->Post("/see-other", [](const auto&, auto& res) { res.set_redirect("/echo", 303); });
     first_->Get("/loop", [](const auto&, auto& res) { res.set_redirect("/loop", 302); });
     first_->Get("/big", [](const auto&, auto& res) { res.set_content(std::string(4096, 'x'), "text/plain"); });
+    first_->Get("/to-credentials",
+                [](const auto&, auto& res) { res.set_redirect("http://user:pw@127.0.0.1:1/echo?token=t#f", 302); });
+    // Announces 10 MB and would send them.
+    first_->Get("/announced-large", [](const auto&, auto& res) {
+      res.set_content_provider(10'000'000, "application/octet-stream",
+                               [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                 const std::string piece(std::min<std::size_t>(length, 4096), 'x');
+                                 return sink.write(piece.data(), piece.size());
+                               });
+    });
+    // Two bytes every 0.3 s, for as long as the client reads: never stalled, never done.
+    first_->Get("/trickle", [](const auto&, auto& res) {
+      res.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return sink.write("xx", 2);
+      });
+    });
     // Answers once the test lets it (at the latest after 60 s), saying when it is reached.
     first_->Get("/slow", [this, may_answer = slow_may_answer_.get_future().share()](const auto&, auto& res) {
       slow_reached_.set_value();
@@ -154,6 +171,41 @@ TEST_F(HttpClientTest, ErrorAnswersAreAnswersAndLimitsAreFailures) {
   auto big = fetch(get(url("/big")));
   ASSERT_FALSE(big.ok());
   EXPECT_EQ(big.error(), "the answer from " + url("/big") + " is larger than 1000 bytes");
+}
+
+TEST_F(HttpClientTest, AnAnnouncedLengthOverTheLimitIsRefusedBeforeTheBody) {
+  options_.max_body_bytes = 1000;
+  bool started = false;
+  std::size_t read = 0;
+  HttpRequest request = get(url("/announced-large"));
+  request.on_body_start = [&](auto) { started = true; };
+  request.on_body_piece = [&](std::size_t bytes) { read += bytes; };
+  auto answer = fetch(request);
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), "the answer from " + url("/announced-large") + " is larger than 1000 bytes");
+  EXPECT_FALSE(started);
+  EXPECT_EQ(read, 0U);
+}
+
+TEST_F(HttpClientTest, AnAnswerThatNeverStallsNorEndsIsCutOffAtTheOverallLimit) {
+  options_.overall_timeout = std::chrono::seconds(1);
+  auto answer = fetch(get(url("/trickle")));
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), "the answer from " + url("/trickle") + " took longer than 1 seconds");
+}
+
+// Error texts reach the page and the log: an address's user part, password,
+// query and fragment (which may carry tokens) never appear in them.
+TEST_F(HttpClientTest, ErrorTextsLeaveOutUserPartQueryAndFragment) {
+  auto redirected = fetch(get(url("/to-credentials")));
+  ASSERT_FALSE(redirected.ok());
+  EXPECT_EQ(redirected.error(), "http://127.0.0.1:1/echo is outside the allowed scope");
+
+  std::atomic<bool> cancelled{false};
+  auto unreachable = perform_http(
+      get("https://user:pw@127.0.0.1:1/x?token=t#f"), cancelled, [](const auto&) { return true; }, options_);
+  ASSERT_FALSE(unreachable.ok());
+  EXPECT_TRUE(unreachable.error().starts_with("request to https://127.0.0.1:1/x failed: ")) << unreachable.error();
 }
 
 TEST_F(HttpClientTest, UntrustedCertificateFails) {

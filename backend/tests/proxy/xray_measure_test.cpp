@@ -212,6 +212,34 @@ TEST(MeasureConfig, KeepsTheKeyOrderAndIsCompact) {
   EXPECT_EQ(prepared.value(), R"({"log":{},"inbounds":[{"tag":"socks","port":7}],"api":1})");
 }
 
+// The configuration is a text inside the command's arguments, so the bridge's
+// depth limit never saw it; every fault is a failure text, never an exception
+// or a blown stack.
+TEST(MeasureConfig, TextsThatAreNoConfigurationAreRefusedWithTheirFault) {
+  const std::string deep =
+      R"({"inbounds": [{"tag": "socks"}], "x": )" + std::string(20000, '[') + std::string(20000, ']') + "}";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string error_start;
+  };
+  const Case cases[] = {
+      {"not JSON", "{inbounds", "measurement config is not valid JSON: [json.exception.parse_error"},
+      {"nested 20,000 levels", deep, "measurement config is not valid JSON: nested deeper than 128 levels"},
+      {"a number beyond a double", R"({"inbounds": [{"tag": "socks"}], "n": 1e1111})",
+       "measurement config is not valid JSON: [json.exception.out_of_range"},
+      {"no socks inbound", R"({"inbounds": [{"tag": "http"}]})", "measurement config has no socks inbound"},
+  };
+  for (const auto& c : cases) {
+    auto prepared = prepare_measure_config(c.text, 7);
+    ASSERT_FALSE(prepared.ok()) << c.name;
+    EXPECT_TRUE(prepared.error().starts_with(c.error_start)) << c.name << ": " << prepared.error();
+  }
+  auto nested_within_limit =
+      R"({"inbounds": [{"tag": "socks"}], "x": )" + std::string(100, '[') + std::string(100, ']') + "}";
+  EXPECT_TRUE(prepare_measure_config(nested_within_limit, 7).ok());
+}
+
 TEST(ProbeTime, WholeMillisecondsWithTheFractionDropped) {
   using std::chrono::nanoseconds;
   EXPECT_EQ(whole_milliseconds(nanoseconds(1'234'900'000)), 1234U);

@@ -217,30 +217,47 @@ TEST_F(InstallSdkStepsTest, WithoutAnAddressTheBuiltInOneIsUsed) {
   EXPECT_TRUE(builtin_installer_address().ends_with("/files/app/wire/wiresock-secure-connect-x64-3.4.8.1.exe"));
 }
 
-// An address from the account service may carry credentials or access
-// tokens: the download gets it whole, the log never does.
+// An address from the account service may carry access tokens in its query:
+// the download gets it whole, the log never does. One with a user name or
+// password, or one the download client would read otherwise than it looks, is
+// not fetched at all.
 TEST_F(InstallSdkStepsTest, TheLogLeavesOutTheAddresssUserPartAndQuery) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"https://user:secret@dl.example.test/setup.exe?token=abc#part", "https://dl.example.test/setup.exe"},
-      {"https://token@dl.example.test:8443/a/b", "https://dl.example.test:8443/a/b"},
-      {"https://u@v:pw@dl.example.test/x", "https://dl.example.test/x"},
-      {"HTTPS://secret@dl.example.test", "HTTPS://dl.example.test"},
-      {"https://dl.example.test/setup.exe?sig=1&exp=2", "https://dl.example.test/setup.exe"},
-      {"https://dl.example.test?sig=1", "https://dl.example.test"},
-      {"https://dl.example.test#secret", "https://dl.example.test"},
-      {"https://dl.example.test\\@secret@evil.test/x", "https://evil.test/x"},
-      {"user:secret@dl.example.test/setup.exe", "dl.example.test/setup.exe"},
-      {"user:secret@dl.example.test/x://y", "dl.example.test/x://y"},
-      {"http://dl.example.test/a@b/setup.exe", "http://dl.example.test/a@b/setup.exe"},
-      {"not an address", "not an address"},
-      {"plain", "plain"},
+  struct Case {
+    std::string given;
+    std::string shown;
+    bool fetched;
   };
-  for (const auto& [given, shown] : cases) {
-    SCOPED_TRACE(given);
+  const Case cases[] = {
+      {"https://dl.example.test/setup.exe?sig=1&exp=2", "https://dl.example.test/setup.exe", true},
+      {"https://dl.example.test?sig=1", "https://dl.example.test/", true},
+      {"https://dl.example.test#secret", "https://dl.example.test/", true},
+      {"HTTP://dl.example.test:8080/a@b/setup.exe", "http://dl.example.test:8080/a@b/setup.exe", true},
+      {"https://user:secret@dl.example.test/setup.exe?token=abc#part", "https://dl.example.test/setup.exe", false},
+      {"https://token@dl.example.test:8443/a/b", "https://dl.example.test:8443/a/b", false},
+      {"HTTPS://secret@dl.example.test", "https://dl.example.test/", false},
+      // Forms the download client still reads as a user part.
+      {"http:/user:pw@dl.example.test/x", "http://dl.example.test/x", false},
+      {"https:///u:p@dl.example.test/", "https://dl.example.test/", false},
+      {"1http://u:p@dl.example.test/", "1http://dl.example.test/", false},
+      {"+x://u:p@dl.example.test/", "+x://dl.example.test/", false},
+      // Not addresses it reads at all: nothing of them is shown.
+      {"https://u@v:pw@dl.example.test/x", "(not an address)", false},
+      {"https://dl.example.test\\@secret@evil.test/x", "(not an address)", false},
+      {"user:secret@dl.example.test/setup.exe", "(not an address)", false},
+      {"https://[::1/app", "(not an address)", false},
+      {"not an address", "(not an address)", false},
+      // Read, but not a place to download from.
+      {"https://", "(not an address)", false},
+      {"ftp://dl.example.test/setup.exe", "ftp://dl.example.test/setup.exe", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
     fetched.clear();
-    auto reply = call_with(given, steps);
-    EXPECT_EQ(fetched, std::vector<std::string>{given});
-    EXPECT_EQ(logged().back(), "install_sdk: downloading " + shown + " (api)");
+    auto reply = call_with(c.given, steps);
+    ASSERT_FALSE(reply.ok());
+    EXPECT_EQ(reply.error(), "could not reach the download server");
+    EXPECT_EQ(fetched, c.fetched ? std::vector<std::string>{c.given} : std::vector<std::string>{});
+    EXPECT_EQ(logged().back(), "install_sdk: downloading " + c.shown + " (api)");
   }
 }
 

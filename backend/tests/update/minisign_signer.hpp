@@ -17,10 +17,10 @@ namespace halvicor::update::testing {
 
 // How a signature file is made; each field can be set to what a fault needs.
 struct SignatureForm {
-  std::string algorithm = "ED";  // "ED": over the BLAKE2b-512 hash; "Ed": over the message
-  std::optional<KeyId> key_id;   // written in place of the signer's own
-  std::string trusted_comment = "timestamp:1750000000\tfile:halvicor-update";
-  std::optional<std::string> written_comment;  // written in place of the signed trusted comment
+  std::string algorithm = "ED";                    // "ED": over the BLAKE2b-512 hash; "Ed": over the message
+  std::optional<KeyId> key_id;                     // written in place of the signer's own
+  std::string trusted_comment = "halvicor 1.2.7";  // as a release is signed
+  std::optional<std::string> written_comment;      // written in place of the signed trusted comment
 };
 
 inline SignatureForm with_algorithm(std::string algorithm) {
@@ -28,6 +28,12 @@ inline SignatureForm with_algorithm(std::string algorithm) {
   form.algorithm = std::move(algorithm);
   return form;
 }
+inline SignatureForm with_trusted_comment(std::string comment) {
+  SignatureForm form;
+  form.trusted_comment = std::move(comment);
+  return form;
+}
+inline SignatureForm for_release(const std::string& version) { return with_trusted_comment("halvicor " + version); }
 inline SignatureForm naming_key(const KeyId& id) {
   SignatureForm form;
   form.key_id = id;

@@ -65,6 +65,16 @@ TEST(UpdateManifestTest, MalformedManifestsAreRefusedWithTheReason) {
        "the update package address is not https: http://m1.example/l"},
       {R"({"version": "1.2.7", "platforms": {"linux-x86_64": {"url": "file:///tmp/l", "signature": "eA=="}}})",
        "the update package address is not https: file:///tmp/l"},
+      // An address that cannot be fetched is not offered, and what shows it
+      // leaves out a password.
+      {R"({"version": "1.2.7", "platforms": {"linux-x86_64": {"url": "https://", "signature": "eA=="}}})",
+       "the update package address is not an address: (not an address)"},
+      {R"({"version": "1.2.7", "platforms": {"linux-x86_64": {"url": "https://updates example/app"}}})",
+       "the update package address is not an address: (not an address)"},
+      {R"({"version": "1.2.7", "platforms": {"linux-x86_64": {"url": "https://[::1/app"}}})",
+       "the update package address is not an address: (not an address)"},
+      {R"({"version": "1.2.7", "platforms": {"linux-x86_64": {"url": "https://user:pw@m1.example/l?t=1"}}})",
+       "the update package address carries a user name or password: https://m1.example/l"},
   };
   for (const auto& c : cases) {
     auto manifest = read_update_manifest(c.text, kPlatform);

@@ -44,7 +44,9 @@ class UpdatePackageTest : public ::testing::Test {
     return {"1.2.7", std::nullopt, std::nullopt, {server.url(path), std::move(signature)}};
   }
 
-  Result<platform::HeldFile> fetch(const AvailableUpdate& u) { return fetch_verified_package(u, key, http, progress); }
+  Result<platform::HeldFile> fetch(const AvailableUpdate& u) {
+    return fetch_verified_package(u, key, "1.2.6", http, progress);
+  }
   std::uint64_t downloaded() const { return std::accumulate(pieces.begin(), pieces.end(), std::uint64_t{0}); }
 };
 
@@ -144,6 +146,59 @@ TEST_F(UpdatePackageTest, WhatIsRefusedBeforeAnythingIsWritten) {
     EXPECT_FALSE(fs::exists(update_package_path())) << c.what;
   }
   EXPECT_EQ(server.requests("/package"), 0) << "an unsigned package is not even downloaded";
+}
+
+// The manifest is not signed: whoever answers for an update address could offer
+// a genuine older package under a newer version. The signed trusted comment
+// names the release, and a signature that does not name this newer one is
+// refused before the package is fetched. So is one that is not a signature.
+TEST_F(UpdatePackageTest, ASignatureThatDoesNotNameTheOfferedNewerReleaseIsRefusedBeforeTheDownload) {
+  auto bytes = package("older");
+  server.serve("/package", bytes);
+  auto offered = [&](const std::string& version, const testing::SignatureForm& form) {
+    AvailableUpdate u = update("/package", signer.manifest_signature(bytes, form));
+    u.version = version;
+    return u;
+  };
+  testing::MinisignSigner stranger;
+  struct Case {
+    const char* what;
+    AvailableUpdate update;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"an older release offered as a newer one", offered("1.2.10", testing::for_release("1.2.5")),
+       "the update signature is for version 1.2.5, not 1.2.10"},
+      {"the release running now", offered("1.2.6", testing::for_release("1.2.6")),
+       "the update signature is for version 1.2.6, which is not newer than 1.2.6"},
+      {"an older release under its own version", offered("1.2.5", testing::for_release("1.2.5")),
+       "the update signature is for version 1.2.5, which is not newer than 1.2.6"},
+      {"minisign's own comment", offered("1.2.7", testing::with_trusted_comment("timestamp:1750000000\tfile:x")),
+       "the update signature names no release"},
+      {"another product's name", offered("1.2.7", testing::with_trusted_comment("Halvicor 1.2.7")),
+       "the update signature names no release"},
+      {"more after the version", offered("1.2.7", testing::with_trusted_comment("halvicor 1.2.7 beta")),
+       "the update signature names no release"},
+      {"a version that is not one", offered("1.2.7", testing::with_trusted_comment("halvicor 1.2.07")),
+       "the update signature names no release"},
+      {"a forged version", offered("1.2.7", testing::with_written_comment("halvicor 1.2.8")),
+       "the trusted comment of the update signature does not verify"},
+      {"signed by another key", update("/package", stranger.manifest_signature(bytes)),
+       "the update is signed with key " + key_id_text(stranger.key_id()) + ", not with the configured key " +
+           key_id_text(signer.key_id())},
+      {"a signature of blank lines", update("/package", encode_base64("\n\r\n\n")), "the update package is not signed"},
+      {"a signature with its lines cut", update("/package", encode_base64("untrusted comment: x\n")),
+       "the update signature is malformed"},
+      {"an unknown algorithm", update("/package", signer.manifest_signature(bytes, testing::with_algorithm("Ex"))),
+       "the update signature uses an unknown algorithm"},
+  };
+  for (const auto& c : cases) {
+    auto held = fetch(c.update);
+    ASSERT_FALSE(held.ok()) << c.what;
+    EXPECT_EQ(held.error(), c.error) << c.what;
+  }
+  EXPECT_EQ(server.requests("/package"), 0) << "nothing is downloaded for a signature that cannot hold";
+  EXPECT_FALSE(fs::exists(update_package_path()));
 }
 
 TEST_F(UpdatePackageTest, AFailedInstallerRunIsReportedWithItsCodeAndTheFileGoes) {

@@ -38,11 +38,12 @@ class UpdaterFacilityTest : public ::testing::Test {
   }
 
   void offer(const std::string& version, const std::string& package_path, const std::string& bytes) {
-    json manifest{
-        {"version", version},
-        {"notes", "What is new"},
-        {"platforms",
-         {{"linux-x86_64", {{"url", server.url(package_path)}, {"signature", signer.manifest_signature(bytes)}}}}}};
+    json manifest{{"version", version},
+                  {"notes", "What is new"},
+                  {"platforms",
+                   {{"linux-x86_64",
+                     {{"url", server.url(package_path)},
+                      {"signature", signer.manifest_signature(bytes, testing::for_release(version))}}}}}};
     server.serve("/files/app/latest.json", manifest.dump());
     server.serve(package_path, bytes);
   }

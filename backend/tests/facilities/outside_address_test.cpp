@@ -1,0 +1,61 @@
+#include "facilities/outside_address.hpp"
+
+#include <gtest/gtest.h>
+
+namespace halvicor::facilities {
+namespace {
+
+TEST(OutsideAddressTest, OnlyPlainWebAddressesWithAHostAreRead) {
+  struct Case {
+    std::string text;
+    WebSchemes schemes;
+    std::string error;  // empty: read
+  };
+  const Case cases[] = {
+      {"https://updates.example/app/1.2.7.exe", WebSchemes::https, ""},
+      {"HTTPS://updates.example:8443/a%20b?sig=1#x", WebSchemes::https, ""},
+      {"https://[::1]:443/x", WebSchemes::https, ""},
+      {"http://dl.example/setup.exe", WebSchemes::http_or_https, ""},
+      {"http://dl.example/setup.exe", WebSchemes::https, "is not https"},
+      {"file:///tmp/l", WebSchemes::https, "is not https"},
+      {"ftp://dl.example/setup.exe", WebSchemes::http_or_https, "is not http or https"},
+      {"https://", WebSchemes::https, "is not an address"},
+      {"https://updates example/app", WebSchemes::https, "is not an address"},
+      {"https://[::1/app", WebSchemes::https, "is not an address"},
+      {"updates.example/app", WebSchemes::https, "is not an address"},
+      {"", WebSchemes::https, "is not an address"},
+      {std::string("https://updates.example/\0@evil.example/", 39), WebSchemes::https, "is not an address"},
+      {"https://user:pw@updates.example/app", WebSchemes::https, "carries a user name or password"},
+      {"https://token@updates.example/app", WebSchemes::https, "carries a user name or password"},
+      {"https://:pw@updates.example/app", WebSchemes::https, "carries a user name or password"},
+      // Forms a hand-written scan misses but the download client reads as a user part.
+      {"http:/user:pw@dl.example/x", WebSchemes::http_or_https, "carries a user name or password"},
+      {"https:///u:p@dl.example/", WebSchemes::https, "carries a user name or password"},
+  };
+  for (const auto& c : cases) {
+    auto read = read_outside_address(c.text, c.schemes);
+    EXPECT_EQ(read.ok() ? "" : read.error(), c.error) << c.text;
+    if (read.ok()) {
+      EXPECT_EQ(read.value().url, c.text);
+    }
+  }
+}
+
+TEST(OutsideAddressTest, TheShownFormHasNoUserPartQueryOrFragment) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://updates.example/app/1.2.7.exe", "https://updates.example/app/1.2.7.exe"},
+      {"https://user:pw@updates.example:8443/app?token=t#part", "https://updates.example:8443/app"},
+      {"HTTPS://secret@updates.example", "https://updates.example/"},
+      {"https:///u:p@dl.example/", "https://dl.example/"},
+      {"1http://u:p@dl.example/", "1http://dl.example/"},
+      {"+x://u:p@dl.example/", "+x://dl.example/"},
+      {"imap://u;AUTH=secret@mail.example/", "imap://mail.example/"},
+      {"https://u@v:pw@dl.example/x", "(not an address)"},
+      {"user:secret@dl.example/setup.exe", "(not an address)"},
+      {"https://[::1/app?token=t", "(not an address)"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(address_for_log(text), shown) << text;
+}
+
+}  // namespace
+}  // namespace halvicor::facilities
