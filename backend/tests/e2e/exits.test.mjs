@@ -244,10 +244,14 @@ describe('routes, tray and exits of the program', () => {
       }
       const [core] = childrenNamed(program.pid, 'xray');
       process.kill(program.pid, signal);
-      assert.equal(await program.exited, code);
+      // A program ended where it stood would leave its core behind on the test's ports.
+      const exited = await program.exited;
+      const coreLeft = core !== undefined && alive(core);
+      if (coreLeft) process.kill(core);
+      assert.equal(exited, code);
       assert.match(program.log(), new RegExp(`exit: asked by the system \\(${signal}\\)\n`));
       if (route === 'proxy mode') {
-        assert.equal(alive(core), false);
+        assert.equal(coreLeft, false);
         assert.deepEqual(settingsOf(program), usersOwn);
         assert.match(program.log(), /asked by the system.*\n.*xray: stopped \(exit code: 1\)\n.*sysproxy: restored\n/s);
       } else {
