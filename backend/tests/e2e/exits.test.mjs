@@ -306,8 +306,13 @@ describe('the driver without a window', () => {
     try {
       assert.deepEqual(await invoke.command('xray_start', proxyMode), { reply: null });
       assert.deepEqual(settingsOf({ tempDir }).ProxyServer, text('127.0.0.1:10809'));
+      const [core] = childrenNamed(invoke.pid, 'xray');
       invoke.kill('SIGTERM');
-      assert.equal(await invoke.exited, 143);
+      const exited = await invoke.exited;
+      const coreLeft = core !== undefined && alive(core);
+      if (coreLeft) process.kill(core);
+      assert.equal(exited, 143);
+      assert.equal(coreLeft, false);
       await until(() => invoke.unanswered().length > 0, 'the last line is read');
       assert.deepEqual(invoke.unanswered().at(-1), { exit: 143 });
       assert.deepEqual(settingsOf({ tempDir }), usersOwn);
