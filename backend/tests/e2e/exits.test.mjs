@@ -244,10 +244,14 @@ describe('routes, tray and exits of the program', () => {
       }
       const [core] = childrenNamed(program.pid, 'xray');
       process.kill(program.pid, signal);
-      assert.equal(await program.exited, code);
+      // A program ended where it stood would leave its core behind on the test's ports.
+      const exited = await program.exited;
+      const coreLeft = core !== undefined && alive(core);
+      if (coreLeft) process.kill(core);
+      assert.equal(exited, code);
       assert.match(program.log(), new RegExp(`exit: asked by the system \\(${signal}\\)\n`));
       if (route === 'proxy mode') {
-        assert.equal(alive(core), false);
+        assert.equal(coreLeft, false);
         assert.deepEqual(settingsOf(program), usersOwn);
         assert.match(program.log(), /asked by the system.*\n.*xray: stopped \(exit code: 1\)\n.*sysproxy: restored\n/s);
       } else {
@@ -302,8 +306,13 @@ describe('the driver without a window', () => {
     try {
       assert.deepEqual(await invoke.command('xray_start', proxyMode), { reply: null });
       assert.deepEqual(settingsOf({ tempDir }).ProxyServer, text('127.0.0.1:10809'));
+      const [core] = childrenNamed(invoke.pid, 'xray');
       invoke.kill('SIGTERM');
-      assert.equal(await invoke.exited, 143);
+      const exited = await invoke.exited;
+      const coreLeft = core !== undefined && alive(core);
+      if (coreLeft) process.kill(core);
+      assert.equal(exited, 143);
+      assert.equal(coreLeft, false);
       await until(() => invoke.unanswered().length > 0, 'the last line is read');
       assert.deepEqual(invoke.unanswered().at(-1), { exit: 143 });
       assert.deepEqual(settingsOf({ tempDir }), usersOwn);

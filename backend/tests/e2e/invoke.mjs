@@ -40,6 +40,7 @@ export function startInvoke(env, program = join(binDir, 'halvicor-invoke')) {
     unanswered: () => unanswered,
     /** Resolves the exit status. */
     exited,
+    pid: child.pid,
     kill: (signal) => child.kill(signal),
     async stop() {
       child.stdin.end();

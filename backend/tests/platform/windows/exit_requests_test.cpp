@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "support/wine.hpp"
@@ -31,6 +32,7 @@ class PrivateConsole {
   PrivateConsole& operator=(const PrivateConsole&) = delete;
   ~PrivateConsole() {
     ::FreeConsole();
+    ::AttachConsole(ATTACH_PARENT_PROCESS);
     restore_handles();
   }
   [[nodiscard]] bool made() const { return made_; }
@@ -48,8 +50,13 @@ class PrivateConsole {
 };
 
 TEST(WindowsExitRequestWatch, ACtrlBreakIsARequestAndTheProcessLivesUntilTheWatchIsGone) {
-  PrivateConsole console;
-  ASSERT_TRUE(console.made()) << ::GetLastError();
+  // Wine's console sends no control events without a terminal, and a console
+  // freed there cuts the test's output off: under Wine the event is only tried.
+  std::optional<PrivateConsole> console;
+  if (!testing::under_wine()) {
+    console.emplace();
+    ASSERT_TRUE(console->made()) << ::GetLastError();
+  }
 
   std::mutex mutex;
   std::condition_variable arrived;
@@ -64,11 +71,9 @@ TEST(WindowsExitRequestWatch, ACtrlBreakIsARequestAndTheProcessLivesUntilTheWatc
     });
     ASSERT_TRUE(watch.ok()) << watch.error();
     // Without the watch the system's own handler would end this process here.
-    // Wine's console without a terminal sends no control events (invalid
-    // handle), so there only the watch's start and end are tried.
     const bool sent = ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0) != 0;
     const DWORD error = sent ? 0 : ::GetLastError();
-    ASSERT_EQ(error, testing::windows_or_wine<DWORD>(0, ERROR_INVALID_HANDLE));
+    ASSERT_EQ(error, testing::windows_or_wine<DWORD>(0, ERROR_INVALID_ACCESS));
     if (!sent) return;
     std::unique_lock lock(mutex);
     // The limit only ends a hang.
