@@ -8,6 +8,7 @@
 #include <asio/use_future.hpp>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -36,25 +37,27 @@ class WindowsInstallerHeldFile : public ::testing::Test {
   WindowsInstallerHeldFile() { server.set_installer(installer); }
 
   Result<Unit> install(bool trusted, Seen& seen) {
-    SdkInstallerSteps steps{
-        [](const std::string& url) { return download_installer(url); },
-        [&seen, trusted](const platform::HeldFile& file) {
-          auto bytes = file.read_all();
-          seen.checked_bytes = bytes.ok() ? bytes.value() : "read failed: " + bytes.error();
-          seen.checked_path = file.path();
-          return trusted;
-        },
-        [&seen](const fs::path& path) {
-          seen.ran = path;
-          seen.existed_during_run = fs::exists(path);
-          seen.overwritten_during_run = static_cast<bool>(std::ofstream(path, std::ios::binary | std::ios::trunc));
-          std::error_code error;
-          seen.deleted_during_run = fs::remove(path, error);
-          return 0;
-        }};
-    return asio::co_spawn(runtime.executor(), download_and_run_installer(runtime, server.url("/moved"), steps),
-                          asio::use_future)
-        .get();
+    SdkInstallerSteps steps{[](const std::string& url) { return download_installer(url); },
+                            [&seen, trusted](const platform::HeldFile& file) {
+                              auto bytes = file.read_all();
+                              seen.checked_bytes = bytes.ok() ? bytes.value() : "read failed: " + bytes.error();
+                              seen.checked_path = file.path();
+                              return trusted;
+                            },
+                            [&seen](const fs::path& path) {
+                              seen.ran = path;
+                              seen.existed_during_run = fs::exists(path);
+                              seen.overwritten_during_run =
+                                  static_cast<bool>(std::ofstream(path, std::ios::binary | std::ios::trunc));
+                              std::error_code error;
+                              seen.deleted_during_run = fs::remove(path, error);
+                              return 0;
+                            }};
+    // A future needs a result it can make empty first.
+    auto task = [&]() -> asio::awaitable<std::optional<Result<Unit>>> {
+      co_return co_await download_and_run_installer(runtime, server.url("/moved"), steps);
+    };
+    return *asio::co_spawn(runtime.executor(), task, asio::use_future).get();
   }
 
   testing::TempFolder folder;
