@@ -53,9 +53,13 @@ backend: deps page
 	  cmake -S backend -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build $(BUILD_DIR) -j $(NPROC)
 
+# The libraries Debian ships for Linux only are cross-built once from Debian's
+# sources into a cache outside the tree (scripts/mingw-deps; HALVICOR_MINGW_CACHE
+# moves it); a warm cache only prints its folder.
 windows: deps
+	prefix=$$(scripts/mingw-deps) && \
 	cmake -S backend -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/backend/cmake/mingw-w64-toolchain.cmake
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/backend/cmake/mingw-w64-toolchain.cmake -DHALVICOR_MINGW_DEPS="$$prefix"
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(NPROC)
 
 test: build windows check-layers test-page test-backend test-asan

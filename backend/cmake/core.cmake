@@ -19,21 +19,27 @@ endif()
 file(GLOB platform_sources CONFIGURE_DEPENDS ${HALVICOR_SRC}/platform/*.cpp ${HALVICOR_PLATFORM_DIR}/*.cpp)
 list(APPEND HALVICOR_CORE_SOURCES ${platform_sources})
 
-# Libraries Debian ships for Linux only (none has a mingw-w64 build): the Linux
-# build links them; the Windows build leaves out every core file that includes
-# one of their headers, itself or through our headers, so nothing needs listing
-# file by file. Find and link such a library inside `if(NOT WIN32)`.
-set(HALVICOR_LINUX_ONLY_HEADERS "^(curl/|sodium[./]|openssl/|png\\.h$)")
+# Every core file is built for both systems: the OS calls live in the platform
+# folders, and no other core file may need a header of one system's own (found
+# by rule, not by a list: a file that includes one, itself or through our
+# headers). The Windows build fails naming such a file rather than leaving it out.
+set(HALVICOR_POSIX_ONLY_HEADERS
+    "^(unistd|dlfcn|fcntl|poll|pthread|signal|spawn|pwd|dirent|termios|ifaddrs|netdb)\\.h$|^(sys|netinet|arpa|linux)/")
 if(WIN32)
-  include(${CMAKE_CURRENT_LIST_DIR}/linux-only-sources.cmake)
-  halvicor_linux_only_files(linux_only_files)
-  foreach(file IN LISTS linux_only_files)
+  include(${CMAKE_CURRENT_LIST_DIR}/files-including.cmake)
+  halvicor_files_including(posix_only_files "${HALVICOR_POSIX_ONLY_HEADERS}")
+  set(left_out "")
+  foreach(file IN LISTS posix_only_files)
     if(file IN_LIST HALVICOR_CORE_SOURCES)
-      list(REMOVE_ITEM HALVICOR_CORE_SOURCES ${file})
       cmake_path(RELATIVE_PATH file BASE_DIRECTORY ${HALVICOR_SRC})
-      message(STATUS "Windows build leaves out ${file}")
+      list(APPEND left_out ${file})
     endif()
   endforeach()
+  if(left_out)
+    list(JOIN left_out "\n  " left_out)
+    message(FATAL_ERROR "Core files that need a POSIX header, which the Windows build cannot compile "
+                        "(move the OS calls into platform/):\n  ${left_out}")
+  endif()
 endif()
 
 add_library(halvicor_core STATIC ${HALVICOR_CORE_SOURCES})
@@ -41,21 +47,24 @@ target_include_directories(halvicor_core PUBLIC ${HALVICOR_SRC} ${HALVICOR_GENER
 target_link_libraries(halvicor_core PUBLIC fmt::fmt nlohmann_json::nlohmann_json Threads::Threads ${CMAKE_DL_LIBS}
                                            ${HALVICOR_PLATFORM_LIBRARIES})
 
-if(NOT WIN32)
-  # libcurl: the measurement's HTTPS request through the core's SOCKS5 inbound.
+# The Windows build's copies of these libraries come from scripts/mingw-deps
+# under the same target names (windows-libraries.cmake).
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows-libraries.cmake)
+else()
   find_package(CURL REQUIRED)
-  target_link_libraries(halvicor_core PUBLIC CURL::libcurl)
-
-  # Application icons: PNG through libpng, Base64 through libsodium.
   find_package(PNG REQUIRED)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
-  target_link_libraries(halvicor_core PUBLIC PNG::PNG PkgConfig::SODIUM)
-
-  # WireGuard primitives of the prober: OpenSSL 3 for BLAKE2s and its MACs, libsodium for the rest.
   find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
-  target_link_libraries(halvicor_core PUBLIC OpenSSL::Crypto)
 endif()
+# libcurl: the measurement's HTTPS request through the core's SOCKS5 inbound,
+# the page's HTTP facility and the SDK installer's download.
+target_link_libraries(halvicor_core PUBLIC CURL::libcurl)
+# Application icons: PNG through libpng, Base64 through libsodium.
+target_link_libraries(halvicor_core PUBLIC PNG::PNG PkgConfig::SODIUM)
+# WireGuard primitives of the prober: OpenSSL 3 for BLAKE2s and its MACs, libsodium for the rest.
+target_link_libraries(halvicor_core PUBLIC OpenSSL::Crypto)
 
 # Where a developer build finds the Xray core when none sits beside the program.
 get_filename_component(HALVICOR_XRAY_FALLBACK_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../binaries ABSOLUTE)

@@ -21,7 +21,8 @@ class HttpClientTest : public ::testing::Test {
   void SetUp() override {
     options_.extra_ca_file = pki_.ca_file.string();
     for (auto* server : {&first_, &second_}) {
-      *server = std::make_unique<httplib::SSLServer>(pki_.certificate_file.c_str(), pki_.key_file.c_str());
+      *server =
+          std::make_unique<httplib::SSLServer>(pki_.certificate_file.string().c_str(), pki_.key_file.string().c_str());
     }
     first_port_ = first_->bind_to_any_port("127.0.0.1");
     second_port_ = second_->bind_to_any_port("127.0.0.1");

@@ -71,7 +71,7 @@ Certificate make_certificate(EVP_PKEY* subject_key, const char* common_name, X50
 
 template <class Write>
 void write_pem(const std::filesystem::path& path, Write write) {
-  BIO* file = BIO_new_file(path.c_str(), "w");
+  BIO* file = BIO_new_file(path.string().c_str(), "w");
   check(file != nullptr, "open PEM file");
   bool ok = write(file) == 1;
   BIO_free(file);
