@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace halvicor::facilities {
 namespace {
@@ -29,7 +30,9 @@ Owned<X509> from_der(const std::string& der) {
 // Every certificate of the PEM file; an empty store when it holds none.
 Owned<X509_STORE> authority_store(const std::filesystem::path& ca_file) {
   Owned<X509_STORE> store(X509_STORE_new());
-  Owned<BIO> file(BIO_new_file(ca_file.c_str(), "r"));
+  // OpenSSL takes file names as UTF-8 on every system, wide ones on none.
+  const std::u8string name = ca_file.u8string();
+  Owned<BIO> file(BIO_new_file(reinterpret_cast<const char*>(name.c_str()), "r"));
   if (!store || !file) return nullptr;
   while (Owned<X509> authority{PEM_read_bio_X509(file.get(), nullptr, nullptr, nullptr)}) {
     if (X509_STORE_add_cert(store.get(), authority.get()) != 1) return nullptr;
