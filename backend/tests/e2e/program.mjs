@@ -55,6 +55,19 @@ export function programEnv(display, tempDir, extra = {}) {
 
 // A fresh per-user data home: what the program keeps for the user (the store
 // file, the web view's data) goes below it, never into the real home.
+// The stand-in SDK's call journal: one JSON record a line, oldest first.
+export const readJournal = (file) =>
+  readFileSync(file, 'utf8')
+    .split('\n')
+    .filter(Boolean)
+    .map((line) => JSON.parse(line));
+
+// The SDK calls the journal names, in order.
+export const journalCalls = (file) =>
+  readJournal(file)
+    .map((entry) => entry.call)
+    .filter(Boolean);
+
 export const newDataHome = () => mkdtempSync(join(tmpdir(), 'halvicor-e2e-data-'));
 
 // `env` adds to the program's environment; a function of the temporary folder

@@ -21,7 +21,7 @@ import {
   signIn,
   text,
 } from './page-dom.mjs';
-import { binDir, startDisplay, startProgram, until } from './program.mjs';
+import { binDir, journalCalls, startDisplay, startProgram, until } from './program.mjs';
 
 const artefacts = join(import.meta.dirname, 'artefacts');
 
@@ -44,16 +44,10 @@ describe('a session through the program', () => {
     writeFileSync(stateFile, `${sdkState.handshake},${sdkState.tx},${sdkState.rx},0.0,42\n`);
   let traffic;
 
-  const journal = () =>
-    readFileSync(journalFile, 'utf8')
-      .split('\n')
-      .filter(Boolean)
-      .map((line) => JSON.parse(line));
-
   // The page's own bridge is the only one: a second channel on the transport
   // would take its replies. The program's state is read from its log and the
   // SDK's journal instead.
-  const sdkCalls = () => journal().map((entry) => entry.call).filter(Boolean);
+  const sdkCalls = () => journalCalls(journalFile);
 
   // After a start or a reload: the test build of the page reaches the stand-in this test started.
   const reachStandIn = () => reachStandInAt(program.page, standIn.baseUrls);

@@ -5,13 +5,13 @@
 // account: not its connection, not its route, not its ids in a request.
 // Screenshots of the sign-in screen after the sign-out and of the second
 // account's home screen in both languages go to artefacts/.
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { demoAccount, startStandIn } from '../../../frontend/stand-in/index.mjs';
 import { attribute, clickOn, reachStandIn, reloadIn, screenshot as screenshotInto, signIn, text } from './page-dom.mjs';
-import { binDir, startDisplay, startProgram, until } from './program.mjs';
+import { binDir, journalCalls, startDisplay, startProgram, until } from './program.mjs';
 
 const artefacts = join(import.meta.dirname, 'artefacts');
 const screenshot = (page, name) => screenshotInto(page, artefacts, name);
@@ -42,12 +42,7 @@ describe('signing out of a connected account and into another', () => {
   let journalFile;
   let firstIds;
 
-  const sdkCalls = () =>
-    readFileSync(journalFile, 'utf8')
-      .split('\n')
-      .filter(Boolean)
-      .map((line) => JSON.parse(line).call)
-      .filter(Boolean);
+  const sdkCalls = () => journalCalls(journalFile);
 
   before(async () => {
     mkdirSync(artefacts, { recursive: true });

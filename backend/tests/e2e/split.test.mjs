@@ -7,14 +7,14 @@
 // carries exactly that record. Screenshots of the screen and of both dialogs
 // in English and in Persian go to artefacts/.
 import { spawn } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { demoAccount, startStandIn } from '../../../frontend/stand-in/index.mjs';
 import { attribute, clickOn, reachStandIn, reloadIn, screenshot as screenshotInto, signIn, typeInto } from './page-dom.mjs';
-import { binDir, startDisplay, startProgram, until } from './program.mjs';
+import { binDir, readJournal, startDisplay, startProgram, until } from './program.mjs';
 
 const artefacts = join(import.meta.dirname, 'artefacts');
 const screenshot = (page, name) => screenshotInto(page, artefacts, name);
@@ -37,11 +37,7 @@ describe('the split screen through the program', () => {
   let journalFile;
   const files = {};
 
-  const journal = () =>
-    readFileSync(journalFile, 'utf8')
-      .split('\n')
-      .filter(Boolean)
-      .map((line) => JSON.parse(line));
+  const journal = () => readJournal(journalFile);
 
   before(async () => {
     mkdirSync(artefacts, { recursive: true });
