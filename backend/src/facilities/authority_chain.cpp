@@ -1,5 +1,6 @@
 #include "facilities/authority_chain.hpp"
 
+#include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
@@ -37,6 +38,8 @@ Owned<X509_STORE> authority_store(const std::filesystem::path& ca_file) {
   while (Owned<X509> authority{PEM_read_bio_X509(file.get(), nullptr, nullptr, nullptr)}) {
     if (X509_STORE_add_cert(store.get(), authority.get()) != 1) return nullptr;
   }
+  // The end of the file is reported as an error; it would stay queued on this thread.
+  ERR_clear_error();
   return store;
 }
 

@@ -174,6 +174,9 @@ int run_until_exit(int argc, char** argv, NextStart& next) {
   if (!exit_requests.ok()) append_core_log("exit: the system's requests to end go unwatched: " + exit_requests.error());
 
   int code = QApplication::exec();
+  // The clean-up has run: from here a request to end has its default effect
+  // again, so a teardown that hangs can still be ended by the system.
+  if (exit_requests.ok()) exit_requests.value().reset();
   app->close();
   runtime.shutdown();
   return code;

@@ -1,6 +1,7 @@
 #include "platform/exit_requests.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -66,9 +67,17 @@ extern "C" void on_exit_signal(int number) {
   errno = saved;
 }
 
+// The write end does not block, for the handler's sake: a full pipe is waited
+// out here, since the reader that empties it must see the stop before its
+// watch is freed.
 bool write_stop(int fd) {
   for (;;) {
     if (::write(fd, &kStop, 1) == 1) return true;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd writable{fd, POLLOUT, 0};
+      ::poll(&writable, 1, -1);
+      continue;
+    }
     if (errno != EINTR) return false;
   }
 }

@@ -64,13 +64,15 @@ struct ExitRequestWatch::Parts {
 ExitRequestWatch::ExitRequestWatch(std::unique_ptr<Parts> parts) noexcept : parts_(std::move(parts)) {}
 
 ExitRequestWatch::~ExitRequestWatch() {
-  ::SetConsoleCtrlHandler(on_console_event, FALSE);
+  // The handler waiting for this is let go before the handler is removed:
+  // removing it waits for handlers that are running to return.
   {
     std::lock_guard lock(g_mutex);
     if (g_on_request == &parts_->on_request) g_on_request = nullptr;
     ++g_watches_ended;
   }
   g_watch_ended.notify_all();
+  ::SetConsoleCtrlHandler(on_console_event, FALSE);
 }
 
 Result<std::unique_ptr<ExitRequestWatch>> ExitRequestWatch::start(Handler on_request) {
