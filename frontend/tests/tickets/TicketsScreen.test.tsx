@@ -123,12 +123,13 @@ describe('a ticket', () => {
 });
 
 describe('attachments of a message', () => {
+  // The address names receipt.pdf; a download is offered under the extension of what was served.
   it.each([
-    ['an image', 'image/png', 'attachment-image'],
-    ['a PDF', 'application/pdf', 'attachment-download'],
-    ['a page the service calls HTML', 'text/html', 'attachment-download'],
-    ['a drawing with scripts', 'image/svg+xml', 'attachment-download'],
-  ])('%s served as %s is shown as %s', async (_, type, shownAs) => {
+    ['an image', 'image/png', 'attachment-image', ''],
+    ['a PDF', 'application/pdf', 'attachment-download', 'receipt.pdf'],
+    ['a page the service calls HTML', 'text/html', 'attachment-download', 'receipt'],
+    ['a drawing with scripts', 'image/svg+xml', 'attachment-download', 'receipt'],
+  ])('%s served as %s is shown as %s', async (_, type, shownAs, savedAs) => {
     const path = '/tickets/7/attachments/1/receipt.pdf';
     const { service } = await renderTickets({
       tickets: [ticket({ id: 7, title: 'Files', attachment_url: fileAddress(path) })],
@@ -140,7 +141,7 @@ describe('attachments of a message', () => {
     if (shownAs === 'attachment-image') {
       expect(shown.getAttribute('alt')).toBe('Attachment');
     } else {
-      expect(shown.getAttribute('download')).toBe('receipt.pdf');
+      expect(shown.getAttribute('download')).toBe(savedAs);
       expect(shown.textContent).toBe('Download');
       expect(screen.queryByTestId('attachment-image')).toBeNull();
     }

@@ -59,19 +59,20 @@ describe('an attachment arriving after its message has gone', () => {
 });
 
 describe('a received attachment', () => {
+  // The address names receipt.pdf; the saved name takes the extension of what was served.
   it.each([
-    ['image/png', true, 'image/png'],
-    ['image/jpeg; charset=binary', true, 'image/jpeg'],
-    ['application/pdf', false, 'application/octet-stream'],
-    ['text/html', false, 'application/octet-stream'],
-    ['image/svg+xml', false, 'application/octet-stream'],
-  ])('served as %s: inline %s, kept as %s', async (contentType, inline, kept) => {
+    ['image/png', true, 'image/png', 'receipt.png'],
+    ['image/jpeg; charset=binary', true, 'image/jpeg', 'receipt.jpg'],
+    ['application/pdf', false, 'application/octet-stream', 'receipt.pdf'],
+    ['text/html', false, 'application/octet-stream', 'receipt'],
+    ['image/svg+xml', false, 'application/octet-stream', 'receipt'],
+  ])('served as %s: inline %s, kept as %s, saved as %s', async (contentType, inline, kept, fileName) => {
     const { download, settle } = pendingDownload();
     const states: AttachmentState[] = [];
     loadAttachment(address, download, (state) => states.push(state));
     settle().resolve({ bytes: new Uint8Array([60, 104, 62]), contentType });
     await flush();
-    expect(states.at(-1)).toEqual({ phase: 'ready', url: 'blob:test/1', inline, fileName: 'receipt.pdf' });
+    expect(states.at(-1)).toEqual({ phase: 'ready', url: 'blob:test/1', inline, fileName });
     expect(made[0].type).toBe(kept);
     expect(made[0].size).toBe(3);
   });
