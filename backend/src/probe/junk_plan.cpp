@@ -34,7 +34,7 @@ std::size_t junk_packet_size(const JunkPlan& plan, std::uint32_t random) noexcep
   return static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, kMaxJunkSize));
 }
 
-asio::awaitable<void> send_junk(UdpSocket& socket, JunkPlan plan) {
+asio::awaitable<void> send_junk(UdpSocket& socket, JunkPlan plan, JunkPause pause) {
   const std::uint32_t count = std::min(plan.count, kMaxJunkCount);
   const auto delay = std::chrono::milliseconds(std::min(plan.delay_ms, kMaxJunkDelayMs));
   std::vector<std::uint8_t> packet;
@@ -42,7 +42,7 @@ asio::awaitable<void> send_junk(UdpSocket& socket, JunkPlan plan) {
     packet.resize(junk_packet_size(plan, wireguard::random_u32()));
     wireguard::random_bytes(packet);
     co_await send_datagram(socket, packet);
-    if (delay.count() != 0 && i + 1 < count) co_await sleep_for(delay);
+    if (delay.count() != 0 && i + 1 < count) co_await pause(delay);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <asio/awaitable.hpp>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -31,7 +32,10 @@ inline constexpr std::uint64_t kMaxJunkDelayMs = 1000;
 // bits so that no range wraps to zero; 0 becomes 1; capped at kMaxJunkSize.
 std::size_t junk_packet_size(const JunkPlan& plan, std::uint32_t random) noexcept;
 
+// How the burst waits between packets; a test passes one that notes the waits.
+using JunkPause = std::function<asio::awaitable<void>(std::chrono::steady_clock::duration)>;
+
 // The burst before the first handshake attempt on one address; failed sends are ignored.
-asio::awaitable<void> send_junk(UdpSocket& socket, JunkPlan plan);
+asio::awaitable<void> send_junk(UdpSocket& socket, JunkPlan plan, JunkPause pause = sleep_for);
 
 }  // namespace halvicor::probe

@@ -6,6 +6,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 #include "log/core_log.hpp"
@@ -51,14 +52,24 @@ class ProbeEndpointTest : public ::testing::Test {
     return p;
   }
 
-  Result<ProbeMeasurement> run(EndpointProbe probe) {
-    auto wrapped = [this](EndpointProbe p) -> asio::awaitable<std::optional<Result<ProbeMeasurement>>> {
-      co_return co_await probe_endpoint(runtime, std::move(p));
-    };
-    return *asio::co_spawn(runtime.executor(), wrapped(std::move(probe)), asio::use_future).get();
+  Result<ProbeMeasurement> run(EndpointProbe probe) { return *start(std::move(probe)).get(); }
+
+  // The result, or none when the probe has not ended within a limit that only ends a hang.
+  std::optional<Result<ProbeMeasurement>> run_within(EndpointProbe probe) {
+    auto future = start(std::move(probe));
+    if (future.wait_for(60s) != std::future_status::ready) return std::nullopt;
+    return *future.get();
   }
 
   std::string log() { return testing::read_file(core_log_path()); }
+
+ private:
+  std::future<std::optional<Result<ProbeMeasurement>>> start(EndpointProbe probe) {
+    auto wrapped = [this](EndpointProbe p) -> asio::awaitable<std::optional<Result<ProbeMeasurement>>> {
+      co_return co_await probe_endpoint(runtime, std::move(p));
+    };
+    return asio::co_spawn(runtime.executor(), wrapped(std::move(probe)), asio::use_future);
+  }
 };
 
 TEST_F(ProbeEndpointTest, CompletedHandshakeWithoutEchoTest) {
@@ -103,13 +114,17 @@ TEST_F(ProbeEndpointTest, CookieReplies) {
     app.emitted.clear();
     auto server_side = responder(WgResponder::with(true, true));
     ScriptedPeer peer(testing::wireguard_script(server_side));
-    auto started = Clock::now();
-    auto result = run(probe_of(peer.endpoint()));
-    ASSERT_TRUE(result.ok()) << result.error();
-    EXPECT_EQ(result.value().status, ProbeStatus::handshake_timeout) << "a cookie in the second attempt ends it";
-    EXPECT_FALSE(result.value().handshake);
+    auto probe = probe_of(peer.endpoint());
+    // Waiting on after the second cookie would last the rest of this budget's
+    // half, far beyond the limit that only ends a hang.
+    probe.budget = 20min;
+    auto result = run_within(std::move(probe));
+    ASSERT_TRUE(result) << "the probe waited after the second cookie";
+    ASSERT_TRUE(result->ok()) << result->error();
+    EXPECT_EQ(result->value().status, ProbeStatus::handshake_timeout) << "a cookie in the second attempt ends it";
+    EXPECT_FALSE(result->value().handshake);
     EXPECT_EQ(server_side.cookie_replies, 2);
-    EXPECT_LT(Clock::now() - started, 15s) << "no waiting after the second cookie, not even half the budget";
+    EXPECT_EQ(server_side.initiations, 2);
     EXPECT_TRUE(app.emitted.empty());
   }
 }
@@ -126,20 +141,30 @@ TEST_F(ProbeEndpointTest, AddressesThatDoNotCompleteAHandshake) {
   EXPECT_NE(log().find("probe: " + garbage.endpoint() + " handshake response rejected: InvalidPacket"),
             std::string::npos);
 
-  // A silent address uses the whole budget, in two halves.
-  ScriptedPeer silent(nullptr);
+  // An address that does not answer in time uses the whole budget, in two
+  // halves: it ignores the first initiation and answers the second later than
+  // its half allows, yet within the whole budget, so an attempt that waited
+  // longer than its half would complete the handshake.
+  auto late_side = responder();
+  int initiations = 0;
+  ScriptedPeer late([&](const Datagram& received) {
+    std::vector<ScriptedPeer::Reply> replies;
+    if (++initiations == 2) {
+      if (auto answer = late_side.receive(received)) replies.push_back({1700ms, *answer});
+    }
+    return replies;
+  });
   auto started = Clock::now();
-  probe = probe_of(silent.endpoint());
-  probe.budget = 1500ms;
+  probe = probe_of(late.endpoint());
+  probe.budget = 2000ms;
   result = run(std::move(probe));
   auto took = Clock::now() - started;
   ASSERT_TRUE(result.ok());
-  EXPECT_EQ(result.value().status, ProbeStatus::handshake_timeout);
-  EXPECT_GE(took, 1500ms);
-  EXPECT_LT(took, 2500ms);
-  auto arrivals = silent.arrivals();
+  EXPECT_EQ(result.value().status, ProbeStatus::handshake_timeout) << "the second attempt waited past its half";
+  EXPECT_GE(took, 2000ms);
+  auto arrivals = late.arrivals();
   ASSERT_EQ(arrivals.size(), 2u);
-  EXPECT_GE(arrivals[1].at - arrivals[0].at, 600ms) << "the second initiation waits for half the budget";
+  EXPECT_GE(arrivals[1].at - started, 1000ms) << "the second initiation waits for half the budget";
   EXPECT_TRUE(app.emitted.empty());
 
   // A refused port is a receive failure: its text is the probe's failure.
@@ -255,26 +280,26 @@ TEST_F(ProbeEndpointTest, JunkPrecedesTheFirstInitiation) {
     EXPECT_EQ(server_side.initiations, 1) << c.name << ": junk did not disturb the handshake";
   }
 
-  // Delays separate the packets, not the last packet from the initiation. The
-  // delays are long so that a busy machine's jitter cannot hide one more.
+  // The delays separate the packets, so the initiation comes no sooner than
+  // their sum after the probe began; that none follows the last packet is
+  // shown by the burst's own test, which notes each pause.
   struct Timing {
     const char* jc;
     const char* jd;
-    std::chrono::milliseconds at_least, below;
-  } timings[] = {{"2", "400", 350ms, 750ms}, {"1", "1000", 0ms, 500ms}};
+    std::chrono::milliseconds at_least;
+  } timings[] = {{"2", "400", 400ms}, {"3", "250", 500ms}};
   for (const auto& t : timings) {
     auto server_side = responder();
     ScriptedPeer peer(testing::wireguard_script(server_side));
     auto probe = probe_of(peer.endpoint());
     probe.junk = slots(t.jc, "10", "20", t.jd);
+    auto started = Clock::now();
     ASSERT_TRUE(run(std::move(probe)).ok());
     auto arrivals = peer.arrivals();
     const auto count = static_cast<std::size_t>(std::stoi(t.jc));
     ASSERT_GE(arrivals.size(), count + 1);
     EXPECT_EQ(arrivals[count].datagram.size(), 148u);
-    auto gap = arrivals[count].at - arrivals[0].at;
-    EXPECT_GE(gap, t.at_least) << "jc " << t.jc << ", jd " << t.jd;
-    EXPECT_LT(gap, t.below) << "jc " << t.jc << ", jd " << t.jd;
+    EXPECT_GE(arrivals[count].at - started, t.at_least) << "jc " << t.jc << ", jd " << t.jd;
   }
 }
 
@@ -293,7 +318,7 @@ TEST_F(ProbeEndpointTest, EchoTestFiguresAndChecks) {
     testing::PacketScript script;
     ProbeStatus status;
     double loss;
-    std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> rtt_range;
+    std::optional<std::chrono::milliseconds> rtt_at_least;  // the scripted delay of the median reply
     std::vector<std::string> log_lines;
   } cases[] = {
       {"every request answered at once",
@@ -302,7 +327,7 @@ TEST_F(ProbeEndpointTest, EchoTestFiguresAndChecks) {
        }),
        ProbeStatus::complete,
        0.0,
-       std::pair{0ms, 60ms},
+       0ms,
        {"sent=5 received=5 valid=5"}},
       {"requests 0 and 1 answered after 20 and 40 ms",
        answer_with([](WgResponder& r, const Datagram& p, std::uint16_t seq) {
@@ -312,7 +337,7 @@ TEST_F(ProbeEndpointTest, EchoTestFiguresAndChecks) {
        }),
        ProbeStatus::complete,
        0.6,
-       std::pair{40ms, 120ms},
+       40ms,
        {"sent=5 received=2 valid=2"}},
       {"duplicates, a strange sequence and another identifier",
        answer_with([](WgResponder& r, const Datagram& p, std::uint16_t seq) {
@@ -326,7 +351,7 @@ TEST_F(ProbeEndpointTest, EchoTestFiguresAndChecks) {
        }),
        ProbeStatus::complete,
        0.0,
-       std::pair{0ms, 60ms},
+       0ms,
        {"duplicate or unexpected echo seq=0", "duplicate or unexpected echo seq=7",
         "got a V4 packet that was not this echo (len=59)", "sent=5 received=8 valid=5"}},
       {"no reply", nullptr, ProbeStatus::data_plane_failed, 1.0, std::nullopt, {"sent=5 received=0 valid=0"}},
@@ -338,15 +363,20 @@ TEST_F(ProbeEndpointTest, EchoTestFiguresAndChecks) {
         server_side,
         c.script ? c.script : [](WgResponder&, const Datagram&) { return std::vector<ScriptedPeer::Reply>{}; }));
     auto result = run(probe_of(peer.endpoint(), "10.77.0.2"));
+    auto returned = Clock::now();
     ASSERT_TRUE(result.ok()) << c.name << ": " << result.error();
     const auto& m = result.value();
     EXPECT_EQ(m.status, c.status) << c.name;
     ASSERT_TRUE(m.loss) << c.name;
     EXPECT_NEAR(*m.loss, c.loss, 1e-9) << c.name;
-    ASSERT_EQ(m.echo_rtt.has_value(), c.rtt_range.has_value()) << c.name;
+    ASSERT_EQ(m.echo_rtt.has_value(), c.rtt_at_least.has_value()) << c.name;
     if (m.echo_rtt) {
-      EXPECT_GE(*m.echo_rtt, c.rtt_range->first) << c.name;
-      EXPECT_LT(*m.echo_rtt, c.rtt_range->second) << c.name;
+      EXPECT_GE(*m.echo_rtt, *c.rtt_at_least) << c.name;
+      // No request left before the initiation reached the peer, and no reply
+      // was read after the probe returned.
+      auto arrivals = peer.arrivals();
+      ASSERT_FALSE(arrivals.empty()) << c.name;
+      EXPECT_LE(*m.echo_rtt, returned - arrivals[0].at) << c.name;
     }
     auto text = log();
     for (const auto& line : c.log_lines) {
