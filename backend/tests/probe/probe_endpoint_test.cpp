@@ -64,11 +64,13 @@ class ProbeEndpointTest : public ::testing::Test {
   std::string log() { return testing::read_file(core_log_path()); }
 
  private:
+  // A coroutine of its own, not a lambda: the future outlives this call.
+  static asio::awaitable<std::optional<Result<ProbeMeasurement>>> probe_on(Runtime& runtime, EndpointProbe probe) {
+    co_return co_await probe_endpoint(runtime, std::move(probe));
+  }
+
   std::future<std::optional<Result<ProbeMeasurement>>> start(EndpointProbe probe) {
-    auto wrapped = [this](EndpointProbe p) -> asio::awaitable<std::optional<Result<ProbeMeasurement>>> {
-      co_return co_await probe_endpoint(runtime, std::move(p));
-    };
-    return asio::co_spawn(runtime.executor(), wrapped(std::move(probe)), asio::use_future);
+    return asio::co_spawn(runtime.executor(), probe_on(runtime, std::move(probe)), asio::use_future);
   }
 };
 

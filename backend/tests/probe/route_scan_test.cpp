@@ -19,7 +19,7 @@ namespace halvicor::probe {
 namespace {
 
 using namespace std::chrono_literals;
-using Gate = asio::experimental::concurrent_channel<void(asio::error_code)>;
+using Gate = asio::experimental::concurrent_channel<void(asio::error_code, bool)>;
 
 // What the tasks did, and the gate each one waits at until the test opens it.
 class Journal {
@@ -28,7 +28,7 @@ class Journal {
     for (const auto& key : keys) gates_[key] = std::make_shared<Gate>(executor, 1);
   }
 
-  void open(const std::string& key) { gates_.at(key)->try_send(asio::error_code{}); }
+  void open(const std::string& key) { gates_.at(key)->try_send(asio::error_code{}, true); }
 
   std::shared_ptr<Gate> gate(const std::string& key) { return gates_.at(key); }
 
