@@ -1,26 +1,37 @@
 // One start of a program under the benchmark's X server: from the moment it
-// is spawned to the page's first contentful paint, then its memory once idle,
-// then (when asked) the bridge's round trip.
+// is spawned to the page's first contentful paint and to the sign-in form
+// taking input, then its memory once idle, then (when asked) the bridge's
+// round trip.
 //
-// The paint is the engine's own paint timing, read from the page over the
-// remote-debugging port: performance.timeOrigin (the navigation's start, in
-// wall-clock milliseconds) plus the first-contentful-paint entry's startTime,
-// against the wall clock taken here just before the spawn. Both clocks are the
-// system's, so the figure is exact to well under a millisecond. The engine
-// keeps its paint entries, so they are read a while after the start: nothing
-// talks to the engine while the page is loading.
+// The times are the engine's own, read from the page over the remote-debugging
+// port: performance.timeOrigin (the navigation's start, in wall-clock
+// milliseconds) plus the paint entry's startTime, or the time the form
+// observer noted, against the wall clock taken here just before the spawn.
+// Both clocks are the system's, so the figures are exact to well under a
+// millisecond. The engine keeps its paint entries and the observer its note,
+// so they are read a while after the start: the only talk with the engine
+// while the page loads is putting the observer in, once, before the page's
+// document exists.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { freePort, programEnv } from '../../tests/e2e/program.mjs';
-import { connectPage, waitForPageTarget } from './cdp.mjs';
-import { treePssMiB } from './pss.mjs';
+import { programEnv } from '../../tests/e2e/program.mjs';
 import { bridgeRoundTrips } from './bridge.mjs';
+import { connectPage, waitForPageTarget } from './cdp.mjs';
+import { formReadyExpression, formReadyObserver } from './form-ready.mjs';
+import { treePssMiB } from './pss.mjs';
+
+// The mark the page sets as its first script begins to run.
+export const scriptStartMark = 'halvicor:script-start';
 
 // The largest contentful paint comes only through an observer; the engine
 // hands it the entries it kept, in a callback of their own.
+//
+// When the page's script began to run: the page's own mark when it sets one;
+// else no earlier than the end of parsing and the arrival of the entry
+// script, which is all the engine tells of a module script from outside.
 const paintExpression = `(async () => {
   const paint = performance.getEntriesByName('first-contentful-paint')[0];
   if (!paint || location.protocol === 'about:') return null;
@@ -34,14 +45,21 @@ const paintExpression = `(async () => {
     setTimeout(() => done(null), 500);
   });
   if (largest === null) return null;
+  const mark = performance.getEntriesByName(${JSON.stringify(scriptStartMark)}, 'mark')[0];
+  const entry = document.querySelector('script[type="module"][src]');
+  const parsed = performance.getEntriesByType('navigation')[0]?.domInteractive ?? 0;
+  const fetched = entry ? performance.getEntriesByName(entry.src)[0]?.responseEnd ?? 0 : 0;
   return {
     navigation: performance.timeOrigin,
     paint: performance.timeOrigin + paint.startTime,
     largest: performance.timeOrigin + largest,
+    paintBeforeScript: mark ? paint.startTime < mark.startTime : entry ? paint.startTime < Math.max(parsed, fetched) : null,
+    scriptStartMarked: Boolean(mark),
   };
 })()`;
 
 const quietStartMs = 2000;
+const readLimitMs = 30_000; // only ends a page that never paints or never shows the form
 
 async function stop(child, exited) {
   if (child.exitCode !== null || child.signalCode !== null) return;
@@ -51,25 +69,47 @@ async function stop(child, exited) {
   clearTimeout(timer);
 }
 
+/** The value of `expression` once it is neither null nor rejected. */
+async function settled(page, expression, what) {
+  const deadline = Date.now() + readLimitMs;
+  while (Date.now() < deadline) {
+    const value = await page.evaluate(expression).catch(() => null);
+    if (value) return value;
+    await sleep(100);
+  }
+  throw new Error(what);
+}
+
 /**
- * Starts `program` with `args` on `display` (at the scheduling `priority`, a
- * nice value, when one is given), with a fresh temporary folder and data
- * home. Resolves { navigationMs, paintMs, largestPaintMs, pssMiB, processes,
- * bridge }: spawn → navigation start, spawn → first and largest contentful
- * paint, idle PSS of the process tree after `idleMs`, and the bridge's round
- * trips when `bridgeCalls`.
+ * Starts `program` with `args` on `display` inside `isolation` (see
+ * isolation.mjs), at the scheduling `priority` (a nice value) when one is
+ * given, with a fresh temporary folder and data home. Resolves
+ * { navigationMs, paintMs, largestPaintMs, formMs, paintBeforeScript,
+ * scriptStartMarked, pssMiB, processes, bridge }: spawn → navigation start,
+ * spawn → first and largest contentful paint, spawn → the sign-in form taking
+ * input (with `form`; null when the observer came too late to watch),
+ * whether the first paint came before the page's script ran, idle PSS of the
+ * process tree after `idleMs`, and the bridge's round trips when
+ * `bridgeCalls`.
  */
-export async function measureStart(program, { display, args = [], idleMs, bridgeCalls = 0, priority = 0 }) {
+export async function measureStart(
+  program,
+  { display, isolation, args = [], form = false, idleMs, bridgeCalls = 0, priority = 0 },
+) {
   const home = mkdtempSync(join(tmpdir(), 'halvicor-bench-'));
-  const port = await freePort();
+  const port = isolation.devtools.port;
   const env = programEnv(display, home, {
     XDG_DATA_HOME: join(home, 'data'),
-    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+    QTWEBENGINE_REMOTE_DEBUGGING: isolation.devtools.address,
+    ...isolation.env,
   });
+  // nsenter and nice exec the program in their place: the process id is the
+  // program's, and every process it starts inherits the namespace and the
+  // priority.
+  const [command, commandArgs] = isolation.enter(
+    ...(priority ? ['nice', ['-n', String(priority), program, ...args]] : [program, args]),
+  );
   const spawnedAt = performance.timeOrigin + performance.now();
-  // nice execs the program in its own place: the process id is the program's,
-  // and every process it starts inherits the priority.
-  const [command, commandArgs] = priority ? ['nice', ['-n', String(priority), program, ...args]] : [program, args];
   const child = spawn(command, commandArgs, { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   child.stdout.on('data', (d) => (output += d));
@@ -78,14 +118,17 @@ export async function measureStart(program, { display, args = [], idleMs, bridge
   const alive = () => child.exitCode === null && child.signalCode === null;
   let page;
   try {
-    await sleep(quietStartMs);
-    page = await connectPage(await waitForPageTarget(port, { alive, everyMs: 100 }));
-    let times = null;
-    for (let i = 0; i < 300 && !times; i++) {
-      times = await page.evaluate(paintExpression).catch(() => null);
-      if (!times) await sleep(100);
+    // The page target is there from the window's making, ahead of the
+    // navigation's commit; the observer goes into the document made then.
+    page = await connectPage(await waitForPageTarget(port, { alive, everyMs: 5 }));
+    await page.command('Page.addScriptToEvaluateOnNewDocument', { source: formReadyObserver });
+    await sleep(Math.max(0, spawnedAt + quietStartMs - (performance.timeOrigin + performance.now())));
+    const times = await settled(page, paintExpression, 'the page never painted');
+    let formMs = null;
+    if (form) {
+      const note = await settled(page, formReadyExpression, 'the sign-in form never took input');
+      if (note.watched) formMs = times.navigation + note.readyAt - spawnedAt;
     }
-    if (!times) throw new Error('the page never painted');
     page.close();
     page = undefined;
 
@@ -101,6 +144,9 @@ export async function measureStart(program, { display, args = [], idleMs, bridge
       navigationMs: times.navigation - spawnedAt,
       paintMs: times.paint - spawnedAt,
       largestPaintMs: times.largest - spawnedAt,
+      formMs,
+      paintBeforeScript: times.paintBeforeScript,
+      scriptStartMarked: times.scriptStartMarked,
       pssMiB: memory.mib,
       processes: memory.processes,
       bridge,
