@@ -5,20 +5,10 @@
 //
 //   node devtools-forwarder.mjs SOCKET PORT   (prints "ready" once listening)
 import { createConnection, createServer } from 'node:net';
+import { splice } from './splice.mjs';
 
 const [socketPath, port] = process.argv.slice(2);
 
-const server = createServer((client) => {
-  const upstream = createConnection(Number(port), '127.0.0.1');
-  const end = () => {
-    client.destroy();
-    upstream.destroy();
-  };
-  for (const side of [client, upstream]) {
-    side.on('error', end);
-    side.on('close', end);
-  }
-  client.pipe(upstream).pipe(client);
-});
+const server = createServer((client) => splice(client, createConnection(Number(port), '127.0.0.1')));
 server.listen(socketPath, () => console.log('ready'));
-process.on('SIGTERM', () => server.close(() => process.exit(0)));
+process.on('SIGTERM', () => process.exit(0));

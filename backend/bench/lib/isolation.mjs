@@ -9,6 +9,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createConnection, createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { splice } from './splice.mjs';
 
 const repository = resolve(import.meta.dirname, '../../..');
 const standInAddresses = JSON.parse(readFileSync(join(repository, 'frontend/stand-in/addresses.json'), 'utf8'));
@@ -93,30 +94,24 @@ export async function startIsolation() {
       socketPath,
       String(devtoolsPort),
     ]);
-    server = createServer((client) => {
-      const inside = createConnection(socketPath);
-      const end = () => {
-        client.destroy();
-        inside.destroy();
-      };
-      for (const side of [client, inside]) {
-        side.on('error', end);
-        side.on('close', end);
-      }
-      client.pipe(inside).pipe(client);
-    });
+    server = createServer((client) => splice(client, createConnection(socketPath)));
     await new Promise((done) => server.listen(0, '127.0.0.1', done));
     return {
       enter,
       env: { HALVICOR_TEST_CA_FILE: standIn.caFile },
       devtools: { address: `127.0.0.1:${devtoolsPort}`, port: server.address().port },
       async stop() {
-        // The stand-in removes its certificates when asked to end.
+        // The stand-in removes its certificates when asked to end; one that
+        // hangs is ended all the same.
         await Promise.all(
           children.map((child) =>
             child.exitCode === null && child.signalCode === null
               ? new Promise((done) => {
-                  child.on('exit', done);
+                  const timer = setTimeout(() => child.kill('SIGKILL'), 10_000);
+                  child.on('exit', () => {
+                    clearTimeout(timer);
+                    done();
+                  });
                   child.kill('SIGTERM');
                 })
               : null,
