@@ -60,9 +60,11 @@ function startUpRows(runs) {
     // the largest is the screen itself, drawn once the page's script has run.
     rows.push({ figure: `  start → largest contentful paint (the sign-in screen), ${label}`, value: med(name, 'largestPaintMs'), floor: med('floor', 'largestPaintMs'), unit: 'ms', digits: 0 });
     // Against the floor's first paint: the form is what the user waits for.
-    const watched = runs[name].filter((r) => r.formMs != null).length;
-    const unwatched = watched < runs[name].length ? `, ${watched} of ${runs[name].length} rounds watched` : '';
-    rows.push({ figure: `start → sign-in form takes input (field shown and enabled), ${label}${unwatched}`, value: med(name, 'formMs'), floor: floorPaint, unit: 'ms', digits: 0, goal: { ratio: 1.2 } });
+    // A round whose observer got in only after the form showed counts with
+    // the time of its first look, which is later than the form's.
+    const exact = runs[name].filter((r) => r.formExact).length;
+    const inexact = exact < runs[name].length ? ` (${exact} of ${runs[name].length} rounds timed exactly, the rest at the observer's first look or not at all)` : '';
+    rows.push({ figure: `start → sign-in form takes input (field shown and enabled), ${label}${inexact}`, value: med(name, 'formMs'), floor: floorPaint, unit: 'ms', digits: 0, goal: { ratio: 1.2 } });
     const judged = runs[name].filter((r) => r.paintBeforeScript != null);
     const marked = judged.every((r) => r.scriptStartMarked) ? 'the page\'s mark' : 'the end of parsing, as the page sets no mark';
     rows.push({ figure: `  rounds whose first paint came before the page's script ran (by ${marked}), ${label}`, count: { k: judged.filter((r) => r.paintBeforeScript).length, n: judged.length }, goal: { everyRound: true } });
@@ -77,22 +79,22 @@ async function startUp() {
   const isolation = await startIsolation();
   try {
     const idleMs = Number(options['idle-ms']);
-    const start = (program, { args, form }) => (round) => {
+    const start = (program, { args, timeForm }) => (round) => {
       log(`start-up: ${program} (round ${round + 1})`);
       return measureStart(program, {
         display: display.name,
         isolation,
         args,
-        form,
+        timeForm,
         idleMs,
         bridgeCalls: sections.has('bridge') ? bridgeCalls : 0,
         priority: Number(options.priority),
       });
     };
     const runs = await alternate(rounds, {
-      floor: start(bin('halvicor-bench-floor'), { args: ['--size', windowSize], form: false }),
-      test: start(bin('halvicor'), { form: true }),
-      release: start(bin('halvicor-release-page'), { form: true }),
+      floor: start(bin('halvicor-bench-floor'), { args: ['--size', windowSize], timeForm: false }),
+      test: start(bin('halvicor'), { timeForm: true }),
+      release: start(bin('halvicor-release-page'), { timeForm: true }),
     });
     figures.startUp = runs;
     if (sections.has('start')) startUpRows(runs);

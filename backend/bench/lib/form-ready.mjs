@@ -1,7 +1,13 @@
 // When the sign-in form first takes input: its mobile number field present,
-// with a box on screen, not hidden and enabled. An observer put into the page
-// document as it is created notes the time on the page's own clock
-// (performance.now(), from the navigation's start, as the paint entries are).
+// with a box on screen, not hidden and enabled. An observer in the page notes
+// the time on the page's own clock (performance.now(), from the navigation's
+// start, as the paint entries are).
+//
+// The engine opens its devtools port only about when it starts the
+// navigation, so the observer is put in two ways at once: into the document
+// about to be made, and into the one already there. Put in late, it may find
+// the form already showing at its first look: that look's time is then all it
+// knows, an upper bound, and it says so.
 //
 // It looks only when the engine is about to draw a frame (an animation frame
 // asked for whenever the document changes), so a field that is in the
@@ -12,10 +18,12 @@
 export const formField = 'form input[type="tel"]';
 const giveUpFrames = 1200; // about twenty seconds of frames; only ends a page without the form
 
-// Runs in the page before any of its own scripts.
-export const formReadyObserver = `(() => {
-  const note = (window.__halvicorBenchForm = { readyAt: null });
+// `fromStart`: put in as the document is made, before any of its scripts.
+export const formReadyObserver = (fromStart) => `(() => {
+  if (window.__halvicorBenchForm) return;
+  const note = (window.__halvicorBenchForm = { readyAt: null, exact: true, fromStart: ${fromStart} });
   let frames = 0;
+  let firstLook = true;
   let asked = false;
   const shown = (field) => {
     if (field.disabled || field.readOnly || field.closest('fieldset:disabled, [inert], [aria-disabled="true"]')) return false;
@@ -34,9 +42,11 @@ export const formReadyObserver = `(() => {
     const field = document.querySelector(${JSON.stringify(formField)});
     if (field && shown(field)) {
       note.readyAt = performance.now();
+      note.exact = ${fromStart} || !firstLook;
       observer.disconnect();
       return;
     }
+    firstLook = false;
     // A field already there may only be waiting for its style: looked at
     // again each frame until it shows.
     if (field && ++frames < ${giveUpFrames}) ask();
@@ -48,14 +58,16 @@ export const formReadyObserver = `(() => {
   };
   const observer = new MutationObserver(ask);
   observer.observe(document, { childList: true, subtree: true, attributes: true });
+  ask();
 })()`;
 
 /**
- * { watched: true, readyAt } once the observer noted the form; { watched:
- * false } when it was put in too late to watch this document; null until then.
+ * { watched: true, readyAt, exact } once the observer noted the form (exact:
+ * false when readyAt is only the time of its first look); { watched: false }
+ * when it never got into this document; null until then.
  */
 export const formReadyExpression = `(() => {
   const note = window.__halvicorBenchForm;
-  if (!note) return { watched: false, readyAt: null };
-  return note.readyAt === null ? null : { watched: true, readyAt: note.readyAt };
+  if (!note) return { watched: false, readyAt: null, exact: false };
+  return note.readyAt === null ? null : { watched: true, readyAt: note.readyAt, exact: note.exact };
 })()`;

@@ -10,8 +10,7 @@
 // Both clocks are the system's, so the figures are exact to well under a
 // millisecond. The engine keeps its paint entries and the observer its note,
 // so they are read a while after the start: the only talk with the engine
-// while the page loads is putting the observer in, once, before the page's
-// document exists.
+// while the page loads is putting the observer in (form-ready.mjs).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -84,17 +83,18 @@ async function settled(page, expression, what) {
  * Starts `program` with `args` on `display` inside `isolation` (see
  * isolation.mjs), at the scheduling `priority` (a nice value) when one is
  * given, with a fresh temporary folder and data home. Resolves
- * { navigationMs, paintMs, largestPaintMs, formMs, paintBeforeScript,
- * scriptStartMarked, pssMiB, processes, bridge }: spawn → navigation start,
- * spawn → first and largest contentful paint, spawn → the sign-in form taking
- * input (with `form`; null when the observer came too late to watch),
+ * { navigationMs, paintMs, largestPaintMs, formMs, formExact,
+ * paintBeforeScript, scriptStartMarked, pssMiB, processes, bridge }: spawn →
+ * navigation start, spawn → first and largest contentful paint, spawn → the
+ * sign-in form taking input (with `timeForm`; formExact false when that is
+ * only the observer's first look, null when it never got in),
  * whether the first paint came before the page's script ran, idle PSS of the
  * process tree after `idleMs`, and the bridge's round trips when
  * `bridgeCalls`.
  */
 export async function measureStart(
   program,
-  { display, isolation, args = [], form = false, idleMs, bridgeCalls = 0, priority = 0 },
+  { display, isolation, args = [], timeForm = false, idleMs, bridgeCalls = 0, priority = 0 },
 ) {
   const home = mkdtempSync(join(tmpdir(), 'halvicor-bench-'));
   const port = isolation.devtools.port;
@@ -118,16 +118,20 @@ export async function measureStart(
   const alive = () => child.exitCode === null && child.signalCode === null;
   let page;
   try {
-    // The page target is there from the window's making, ahead of the
-    // navigation's commit; the observer goes into the document made then.
-    page = await connectPage(await waitForPageTarget(port, { alive, everyMs: 5 }));
-    await page.command('Page.addScriptToEvaluateOnNewDocument', { source: formReadyObserver });
+    // The engine opens its devtools port about as it starts the navigation:
+    // the observer goes both into the document about to be made and into the
+    // one there now, whichever the navigation has reached.
+    page = await connectPage(await waitForPageTarget(port, { alive, everyMs: 2 }));
+    await Promise.all([
+      page.command('Page.addScriptToEvaluateOnNewDocument', { source: formReadyObserver(true) }),
+      page.evaluate(formReadyObserver(false)).catch(() => null),
+    ]);
     await sleep(Math.max(0, spawnedAt + quietStartMs - (performance.timeOrigin + performance.now())));
     const times = await settled(page, paintExpression, 'the page never painted');
-    let formMs = null;
-    if (form) {
+    let form = { formMs: null, formExact: null };
+    if (timeForm) {
       const note = await settled(page, formReadyExpression, 'the sign-in form never took input');
-      if (note.watched) formMs = times.navigation + note.readyAt - spawnedAt;
+      if (note.watched) form = { formMs: times.navigation + note.readyAt - spawnedAt, formExact: note.exact };
     }
     page.close();
     page = undefined;
@@ -144,7 +148,7 @@ export async function measureStart(
       navigationMs: times.navigation - spawnedAt,
       paintMs: times.paint - spawnedAt,
       largestPaintMs: times.largest - spawnedAt,
-      formMs,
+      ...form,
       paintBeforeScript: times.paintBeforeScript,
       scriptStartMarked: times.scriptStartMarked,
       pssMiB: memory.mib,

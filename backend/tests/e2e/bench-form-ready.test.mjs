@@ -2,7 +2,8 @@
 // field could take input on screen, never while the field is in the document
 // but hidden, disabled or elsewhere. Each page starts with the field held
 // back one way; the observer must wait, then note the field once a script of
-// the page lets it show.
+// the page lets it show. Put in after the form showed, it must say that its
+// time is only that of its first look.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
@@ -36,7 +37,7 @@ describe("the benchmark's sign-in form observer", () => {
   before(async () => {
     browser = await chromium.launch({ executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium' });
     tab = await browser.newPage();
-    await tab.addInitScript({ content: formReadyObserver });
+    await tab.addInitScript({ content: formReadyObserver(true) });
   });
   after(() => browser?.close());
 
@@ -50,6 +51,7 @@ describe("the benchmark's sign-in form observer", () => {
       await tab.waitForFunction(formReadyExpression, null, { timeout: 30_000 });
       const note = await tab.evaluate(formReadyExpression);
       assert.equal(note.watched, true);
+      assert.equal(note.exact, true);
       assert.ok(note.readyAt >= before, 'noted after it was let show');
     });
   }
@@ -60,13 +62,28 @@ describe("the benchmark's sign-in form observer", () => {
     assert.equal(await tab.evaluate(formReadyExpression), null);
   });
 
-  test('a document made before the observer was put in says it was not watched', async () => {
-    const other = await browser.newPage();
-    try {
-      await other.goto(page(field()));
-      assert.deepEqual(await other.evaluate(formReadyExpression), { watched: false, readyAt: null });
-    } finally {
-      await other.close();
-    }
+  describe('put into a document already there', () => {
+    let late;
+    before(async () => (late = await browser.newPage()));
+    after(() => late?.close());
+
+    test('before the form shows, it times the form exactly', async () => {
+      await late.goto(page(field('disabled')));
+      await late.evaluate(formReadyObserver(false));
+      await framesLater(late);
+      await late.evaluate(`document.querySelector('input').disabled = false`);
+      await late.waitForFunction(formReadyExpression, null, { timeout: 30_000 });
+      assert.equal((await late.evaluate(formReadyExpression)).exact, true);
+    });
+
+    test('after the form showed, it says its time is only that of its first look', async () => {
+      await late.goto(page(field()));
+      assert.deepEqual(await late.evaluate(formReadyExpression), { watched: false, readyAt: null, exact: false });
+      await late.evaluate(formReadyObserver(false));
+      await late.waitForFunction(formReadyExpression, null, { timeout: 30_000 });
+      const note = await late.evaluate(formReadyExpression);
+      assert.equal(note.watched, true);
+      assert.equal(note.exact, false);
+    });
   });
 });
