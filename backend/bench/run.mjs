@@ -23,7 +23,7 @@ import { startIsolation } from './lib/isolation.mjs';
 import { firstPaintJavaScript } from './lib/page-size.mjs';
 import { scanRoutes, startScanRig } from './lib/probe-scan.mjs';
 import { listProcessesTimes, plainProcessTableRead, probePacingFloor, startSleepers } from './lib/procs.mjs';
-import { measureStart } from './lib/start-up.mjs';
+import { measureStart, scriptStartMark } from './lib/start-up.mjs';
 import { alternate, median, percentile } from './lib/stats.mjs';
 import { markdownTable, tableRows } from './lib/table.mjs';
 
@@ -65,9 +65,9 @@ function startUpRows(runs) {
     const exact = runs[name].filter((r) => r.formExact).length;
     const inexact = exact < runs[name].length ? ` (${exact} of ${runs[name].length} rounds timed exactly, the rest at the observer's first look or not at all)` : '';
     rows.push({ figure: `start → sign-in form takes input (field shown and enabled), ${label}${inexact}`, value: med(name, 'formMs'), floor: floorPaint, unit: 'ms', digits: 0, goal: { ratio: 1.2 } });
-    const judged = runs[name].filter((r) => r.paintBeforeScript != null);
-    const marked = judged.every((r) => r.scriptStartMarked) ? 'the page\'s mark' : 'the end of parsing, as the page sets no mark';
-    rows.push({ figure: `  rounds whose first paint came before the page's script ran (by ${marked}), ${label}`, count: { k: judged.filter((r) => r.paintBeforeScript).length, n: judged.length }, goal: { everyRound: true } });
+    const undecided = runs[name].filter((r) => r.paintBeforeScript === null).length;
+    const how = undecided ? ` (${undecided} undecided: the page sets no ${scriptStartMark} mark)` : '';
+    rows.push({ figure: `  rounds whose first paint came before the page's script began to run${how}, ${label}`, count: { k: runs[name].filter((r) => r.paintBeforeScript).length, n: runs[name].length }, goal: { everyRound: true } });
   }
   for (const [name, label] of [['test', 'test build'], ['release', 'release build']]) {
     rows.push({ figure: `idle memory, process tree PSS, sign-in page, ${label}`, value: med(name, 'pssMiB'), floor: med('floor', 'pssMiB'), unit: 'MiB', digits: 1, goal: { ratio: 1.2 } });

@@ -3,11 +3,11 @@
 // the time on the page's own clock (performance.now(), from the navigation's
 // start, as the paint entries are).
 //
-// The engine opens its devtools port only about when it starts the
-// navigation, so the observer is put in two ways at once: into the document
-// about to be made, and into the one already there. Put in late, it may find
-// the form already showing at its first look: that look's time is then all it
-// knows, an upper bound, and it says so.
+// The engine opens its devtools port only after it has started the
+// navigation, so the observer goes into the page's document as soon as that
+// document is there, while it loads. Put in late, it may find the form already
+// showing at its first look: that look's time is then all it knows, an upper
+// bound, and it says so.
 //
 // It looks only when the engine is about to draw a frame (an animation frame
 // asked for whenever the document changes), so a field that is in the
@@ -18,10 +18,9 @@
 export const formField = 'form input[type="tel"]';
 const giveUpFrames = 1200; // about twenty seconds of frames; only ends a page without the form
 
-// `fromStart`: put in as the document is made, before any of its scripts.
-export const formReadyObserver = (fromStart) => `(() => {
+export const formReadyObserver = `(() => {
   if (window.__halvicorBenchForm) return;
-  const note = (window.__halvicorBenchForm = { readyAt: null, exact: true, fromStart: ${fromStart} });
+  const note = (window.__halvicorBenchForm = { readyAt: null, exact: true });
   let frames = 0;
   let firstLook = true;
   let asked = false;
@@ -42,7 +41,7 @@ export const formReadyObserver = (fromStart) => `(() => {
     const field = document.querySelector(${JSON.stringify(formField)});
     if (field && shown(field)) {
       note.readyAt = performance.now();
-      note.exact = ${fromStart} || !firstLook;
+      note.exact = !firstLook;
       observer.disconnect();
       return;
     }

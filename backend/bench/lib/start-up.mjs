@@ -10,7 +10,7 @@
 // Both clocks are the system's, so the figures are exact to well under a
 // millisecond. The engine keeps its paint entries and the observer its note,
 // so they are read a while after the start: the only talk with the engine
-// while the page loads is putting the observer in (form-ready.mjs).
+// while the page loads is putting the observer in (see form-ready.mjs).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -28,9 +28,10 @@ export const scriptStartMark = 'halvicor:script-start';
 // The largest contentful paint comes only through an observer; the engine
 // hands it the entries it kept, in a callback of their own.
 //
-// When the page's script began to run: the page's own mark when it sets one;
-// else no earlier than the end of parsing and the arrival of the entry
-// script, which is all the engine tells of a module script from outside.
+// Whether the first paint came before the page's script began to run: by the
+// page's own mark when it sets one. Else the engine tells only that the
+// entry module script runs after parsing has ended and has run by the time
+// DOMContentLoaded begins: a paint between the two is left undecided (null).
 const paintExpression = `(async () => {
   const paint = performance.getEntriesByName('first-contentful-paint')[0];
   if (!paint || location.protocol === 'about:') return null;
@@ -45,15 +46,19 @@ const paintExpression = `(async () => {
   });
   if (largest === null) return null;
   const mark = performance.getEntriesByName(${JSON.stringify(scriptStartMark)}, 'mark')[0];
-  const entry = document.querySelector('script[type="module"][src]');
-  const parsed = performance.getEntriesByType('navigation')[0]?.domInteractive ?? 0;
-  const fetched = entry ? performance.getEntriesByName(entry.src)[0]?.responseEnd ?? 0 : 0;
+  const loading = performance.getEntriesByType('navigation')[0];
+  const script = { mark: mark?.startTime ?? null, parsed: loading.domInteractive, contentLoaded: loading.domContentLoadedEventStart };
+  let paintBeforeScript = null;
+  if (mark) paintBeforeScript = paint.startTime < mark.startTime;
+  else if (paint.startTime < script.parsed) paintBeforeScript = true;
+  else if (paint.startTime >= script.contentLoaded) paintBeforeScript = false;
   return {
     navigation: performance.timeOrigin,
     paint: performance.timeOrigin + paint.startTime,
     largest: performance.timeOrigin + largest,
-    paintBeforeScript: mark ? paint.startTime < mark.startTime : entry ? paint.startTime < Math.max(parsed, fetched) : null,
-    scriptStartMarked: Boolean(mark),
+    // On the page's clock, for the record.
+    script: { paint: paint.startTime, ...script },
+    paintBeforeScript,
   };
 })()`;
 
@@ -68,13 +73,13 @@ async function stop(child, exited) {
   clearTimeout(timer);
 }
 
-/** The value of `expression` once it is neither null nor rejected. */
-async function settled(page, expression, what) {
+/** The value of `expression` once it is neither false, null nor rejected. */
+async function settled(page, expression, what, everyMs = 100) {
   const deadline = Date.now() + readLimitMs;
   while (Date.now() < deadline) {
     const value = await page.evaluate(expression).catch(() => null);
     if (value) return value;
-    await sleep(100);
+    await sleep(everyMs);
   }
   throw new Error(what);
 }
@@ -84,11 +89,12 @@ async function settled(page, expression, what) {
  * isolation.mjs), at the scheduling `priority` (a nice value) when one is
  * given, with a fresh temporary folder and data home. Resolves
  * { navigationMs, paintMs, largestPaintMs, formMs, formExact,
- * paintBeforeScript, scriptStartMarked, pssMiB, processes, bridge }: spawn →
+ * paintBeforeScript, script, pssMiB, processes, bridge }: spawn →
  * navigation start, spawn → first and largest contentful paint, spawn → the
  * sign-in form taking input (with `timeForm`; formExact false when that is
- * only the observer's first look, null when it never got in),
- * whether the first paint came before the page's script ran, idle PSS of the
+ * only the observer's first look, null when it never got in), whether the
+ * first paint came before the page's script ran (null: undecided) and the
+ * times that tell, idle PSS of the
  * process tree after `idleMs`, and the bridge's round trips when
  * `bridgeCalls`.
  */
@@ -118,14 +124,11 @@ export async function measureStart(
   const alive = () => child.exitCode === null && child.signalCode === null;
   let page;
   try {
-    // The engine opens its devtools port about as it starts the navigation:
-    // the observer goes both into the document about to be made and into the
-    // one there now, whichever the navigation has reached.
+    // The engine opens its devtools port only after it has started the
+    // navigation: the observer goes into the page's document as soon as
+    // that has replaced the empty one, while it loads.
     page = await connectPage(await waitForPageTarget(port, { alive, everyMs: 2 }));
-    await Promise.all([
-      page.command('Page.addScriptToEvaluateOnNewDocument', { source: formReadyObserver(true) }),
-      page.evaluate(formReadyObserver(false)).catch(() => null),
-    ]);
+    await settled(page, `location.protocol !== 'about:' && (${formReadyObserver}, true)`, 'the page never loaded', 2);
     await sleep(Math.max(0, spawnedAt + quietStartMs - (performance.timeOrigin + performance.now())));
     const times = await settled(page, paintExpression, 'the page never painted');
     let form = { formMs: null, formExact: null };
@@ -150,7 +153,7 @@ export async function measureStart(
       largestPaintMs: times.largest - spawnedAt,
       ...form,
       paintBeforeScript: times.paintBeforeScript,
-      scriptStartMarked: times.scriptStartMarked,
+      script: times.script,
       pssMiB: memory.mib,
       processes: memory.processes,
       bridge,

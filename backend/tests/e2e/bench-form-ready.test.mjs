@@ -37,7 +37,7 @@ describe("the benchmark's sign-in form observer", () => {
   before(async () => {
     browser = await chromium.launch({ executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium' });
     tab = await browser.newPage();
-    await tab.addInitScript({ content: formReadyObserver(true) });
+    await tab.addInitScript({ content: formReadyObserver });
   });
   after(() => browser?.close());
 
@@ -69,7 +69,7 @@ describe("the benchmark's sign-in form observer", () => {
 
     test('before the form shows, it times the form exactly', async () => {
       await late.goto(page(field('disabled')));
-      await late.evaluate(formReadyObserver(false));
+      await late.evaluate(formReadyObserver);
       await framesLater(late);
       await late.evaluate(`document.querySelector('input').disabled = false`);
       await late.waitForFunction(formReadyExpression, null, { timeout: 30_000 });
@@ -79,7 +79,7 @@ describe("the benchmark's sign-in form observer", () => {
     test('after the form showed, it says its time is only that of its first look', async () => {
       await late.goto(page(field()));
       assert.deepEqual(await late.evaluate(formReadyExpression), { watched: false, readyAt: null, exact: false });
-      await late.evaluate(formReadyObserver(false));
+      await late.evaluate(formReadyObserver);
       await late.waitForFunction(formReadyExpression, null, { timeout: 30_000 });
       const note = await late.evaluate(formReadyExpression);
       assert.equal(note.watched, true);
