@@ -17,7 +17,7 @@ import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { startDisplay } from '../tests/e2e/program.mjs';
-import { invokeRoundTrips } from './lib/bridge.mjs';
+import { blockCalls, invokeRoundTrips } from './lib/bridge.mjs';
 import { startDriver } from './lib/driver.mjs';
 import { startIsolation } from './lib/isolation.mjs';
 import { firstPaintJavaScript } from './lib/page-size.mjs';
@@ -121,7 +121,7 @@ async function driverFigures(bridge) {
       const p99 = median(runs.map((r) => r.p99));
       // The floor is the minimal program's web channel, called from its page
       // as the program's bridge is, in the same rounds.
-      rows.push({ figure: 'bridge round trip, trivial command, p50', value: bridge.p50, floor: bridge.engineP50, unit: 'ms', digits: 2, goal: { ratio: 1.15 } });
+      rows.push({ figure: `bridge round trip, trivial command, p50 (of ${blockCalls}-call means)`, value: bridge.p50, floor: bridge.engineP50, unit: 'ms', digits: 2, goal: { ratio: 1.15 } });
       rows.push({ figure: 'bridge round trip, trivial command, p99', value: bridge.p99, floor: bridge.engineP99, unit: 'ms', digits: 2, goal: { atMost: 1.5 } });
       rows.push({ figure: `  the same command through the headless driver over a pipe, p50 (p99 ${p99.toFixed(2)} ms)`, value: p50, unit: 'ms', digits: 2 });
     }
