@@ -62,6 +62,8 @@ const paintExpression = `(async () => {
   };
 })()`;
 
+// The figures are read no sooner than this after the spawn, long after the
+// page's first paint.
 const quietStartMs = 2000;
 const readLimitMs = 30_000; // only ends a page that never paints or never shows the form
 
@@ -77,7 +79,11 @@ async function stop(child, exited) {
 async function settled(page, expression, what, everyMs = 100) {
   const deadline = Date.now() + readLimitMs;
   while (Date.now() < deadline) {
-    const value = await page.evaluate(expression).catch(() => null);
+    // A page swapping its document may drop an evaluation unanswered.
+    const value = await Promise.race([
+      page.evaluate(expression).catch(() => null),
+      sleep(readLimitMs, null, { ref: false }),
+    ]);
     if (value) return value;
     await sleep(everyMs);
   }
