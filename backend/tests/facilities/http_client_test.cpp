@@ -30,8 +30,8 @@ bool localhost_is_loopback() {
                      [&](const auto& entry) { return entry.endpoint().address() == loopback; });
 }
 
-// The servers are addressed by name, not by address: a TLS stack may match the
-// certificate against its DNS names only.
+// The servers are addressed by name, not by address: given a CA file, libcurl's
+// Schannel back end matches the certificate against the host's DNS names only.
 std::string origin(int port) { return "https://localhost:" + std::to_string(port); }
 
 // Two HTTPS servers on loopback (two origins: two ports) with the test CA.
