@@ -14,6 +14,9 @@
 
 #include "support/https_server.hpp"
 #include "support/temp_folder.hpp"
+#ifdef _WIN32
+#include "support/wine.hpp"
+#endif
 
 namespace halvicor::facilities {
 namespace {
@@ -231,6 +234,14 @@ TEST_F(HttpClientTest, ErrorTextsLeaveOutUserPartQueryAndFragment) {
 TEST_F(HttpClientTest, UntrustedCertificateFails) {
   options_.extra_ca_file.reset();
   auto answer = fetch(get(url("/echo")));
+#ifdef _WIN32
+  // Without a CA file libcurl leaves the check to Schannel, which Wine's does
+  // not make: there the untrusted server is accepted.
+  if (testing::windows_or_wine(false, true)) {
+    EXPECT_TRUE(answer.ok()) << "Wine's Schannel now checks the server certificate: " << answer.error();
+    return;
+  }
+#endif
   ASSERT_FALSE(answer.ok());
   EXPECT_TRUE(answer.error().starts_with("request to " + url("/echo") + " failed: ")) << answer.error();
 }
