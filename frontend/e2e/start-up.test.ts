@@ -1,0 +1,54 @@
+import { mkdirSync } from 'node:fs';
+import { expect, test, type Page, type Route } from '@playwright/test';
+import { screenshots } from './support/stand-in';
+
+// The first seconds of start-up as the user sees them, in both languages: what
+// the engine paints before any of the page's script has run, then the screen
+// once the script has taken it over, once the fonts are in.
+type Locale = 'en' | 'fa';
+
+/** Holds every script of the page's own until `release` is called. */
+async function holdScripts(page: Page) {
+  const held: Route[] = [];
+  let released = false;
+  await page.route(/\/assets\/.*\.js$/, (route) => {
+    if (released) void route.continue();
+    else held.push(route);
+  });
+  return async () => {
+    released = true;
+    await Promise.all(held.splice(0).map((route) => route.continue()));
+  };
+}
+
+async function shoot(page: Page, name: string) {
+  await page.evaluate(() => document.fonts.ready);
+  mkdirSync(screenshots, { recursive: true });
+  await page.screenshot({ path: `${screenshots}${name}.png` });
+}
+
+for (const { locale, theme } of [
+  { locale: 'fa', theme: 'light' },
+  { locale: 'en', theme: 'dark' },
+] as const satisfies readonly { locale: Locale; theme: string }[]) {
+  test(`start-up in ${locale}, ${theme}: the first paint, then the sign-in form the script takes over`, async ({ page }) => {
+    await page.addInitScript(
+      ([l, t]) => {
+        localStorage.setItem('locale', l);
+        localStorage.setItem('settings', JSON.stringify({ theme: t }));
+      },
+      [locale, theme],
+    );
+    const release = await holdScripts(page);
+    // The document's load waits for the held scripts.
+    await page.goto('/', { waitUntil: 'commit' });
+    await expect(page.getByTestId('window-title')).toHaveText('Halvicor');
+    await shoot(page, `start-up-${locale}-1-before-script`);
+
+    await release();
+    await page.waitForFunction(() => '__halvicorTest' in window);
+    const mobile = page.locator('input[type="tel"]');
+    await expect(mobile).toBeFocused();
+    await shoot(page, `start-up-${locale}-2-script-ran`);
+  });
+}
