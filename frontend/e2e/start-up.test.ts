@@ -23,8 +23,10 @@ async function holdScripts(page: Page) {
 
 async function shoot(page: Page, name: string) {
   await page.evaluate(() => document.fonts.ready);
+  await page.waitForFunction(() => [...document.images].every((image) => image.complete));
   mkdirSync(screenshots, { recursive: true });
-  await page.screenshot({ path: `${screenshots}${name}.png` });
+  // Transitions finished, as a person looking a moment later sees them.
+  await page.screenshot({ path: `${screenshots}${name}.png`, animations: 'disabled' });
 }
 
 for (const { locale, theme } of [
@@ -39,6 +41,11 @@ for (const { locale, theme } of [
       },
       [locale, theme],
     );
+    const errors: string[] = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error') errors.push(message.text());
+    });
+    page.on('pageerror', (error) => errors.push(error.message));
     const release = await holdScripts(page);
     // The document's load waits for the held scripts.
     await page.goto('/', { waitUntil: 'commit' });
@@ -50,5 +57,9 @@ for (const { locale, theme } of [
     const mobile = page.locator('input[type="tel"]');
     await expect(mobile).toBeFocused();
     await shoot(page, `start-up-${locale}-2-script-ran`);
+    // A screen the page could not take over as written is a recoverable error,
+    // told on the console; the page's other complaints (no updater, no
+    // account service in this browser) are not this test's.
+    expect(errors.filter((text) => /react|hydrat/i.test(text))).toEqual([]);
   });
 }

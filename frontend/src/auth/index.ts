@@ -1,3 +1,11 @@
-export { AuthProvider, useAuth, type Auth, type LoginResult, type SignInPhase } from './AuthProvider';
+export {
+  AuthProvider,
+  StartPhaseContext,
+  useAuth,
+  type Auth,
+  type LoginResult,
+  type SignInPhase,
+  type StartPhase,
+} from './AuthProvider';
 export type { AuthChallenge, ChallengeKind } from './challenge';
 export { LoginScreen } from './LoginScreen';

@@ -1,0 +1,33 @@
+import { createRoot, hydrateRoot } from 'react-dom/client';
+import type { StartPhase } from './auth';
+import { PageRoot } from './PageRoot';
+import { holdEarlyErrors } from './telemetry';
+import { installTestHooks } from './testing/test-hooks';
+import { afterFirstPaint } from './util/after-first-paint';
+import { startScreenOf } from './layout/first-screen-place';
+
+/**
+ * Takes over the page document: hydrates the first screen the document shows
+ * (the inline script put it there, in the stored language), or renders anew
+ * where there is none (the development server without a build).
+ */
+export function startPage(root: HTMLElement): void {
+  holdEarlyErrors();
+
+  // A test build installs its hooks first, so a back end the test scripted
+  // answers the page's first commands. A release build leaves them out.
+  if (__ACCOUNT_SERVICE_STAND_IN__ !== null) installTestHooks();
+
+  const shown = startScreenOf(root);
+  if (shown) hydrateRoot(root, <PageRoot startPhase={shown} />);
+  else createRoot(root).render(<PageRoot startPhase={'loading' satisfies StartPhase} />);
+
+  // Error reports and usage events start after the first paint, in that order,
+  // in the release page only: test and development builds send nothing to the
+  // brand's telemetry hosts.
+  if (import.meta.env.PROD && __ACCOUNT_SERVICE_STAND_IN__ === null) {
+    afterFirstPaint(() => {
+      import('./telemetry/start-telemetry').then((telemetry) => telemetry.startTelemetry()).catch(() => {});
+    });
+  }
+}
