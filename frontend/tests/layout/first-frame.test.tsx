@@ -1,10 +1,14 @@
-import { render } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { hydrateRoot, type Root } from 'react-dom/client';
+import { renderToString } from 'react-dom/server';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createQueryClient } from '../../src/api';
-import { App } from '../../src/App';
+import { signedIn } from '../api/fake-service';
+import { startAuthService } from '../auth/auth-fixture';
+import type { StartPhase } from '../../src/auth';
+import type { LocaleCode } from '../../src/i18n';
 import { prepareFirstFrame } from '../../src/layout/first-frame-boot';
-import { firstFrameMarkup } from '../../src/layout/first-frame-markup';
-import { AppProviders } from '../../src/registry';
+import { firstScreenName, firstScreenTemplate, placeFirstScreen, startScreenOf } from '../../src/layout/first-screen-place';
+import { PageRoot } from '../../src/PageRoot';
 
 vi.mock('../../src/telemetry', () => ({ trackEvent: vi.fn(), reportAppError: vi.fn() }));
 
@@ -25,22 +29,123 @@ beforeEach(() => {
 
 afterEach(() => vi.unstubAllGlobals());
 
-describe('the frame written into the page document', () => {
-  it('is exactly what the first render shows, so replacing it changes nothing on screen', () => {
-    // Nothing stored: the brand's default language, as at build time.
-    const { container } = render(
-      <AppProviders queryClient={createQueryClient()}>
-        <App />
-      </AppProviders>,
-    );
-    const written = document.createElement('div');
-    written.innerHTML = firstFrameMarkup();
+const starts: readonly { phase: StartPhase; locale: LocaleCode; shows: RegExp }[] = [
+  { phase: 'signedOut', locale: 'fa', shows: /ورود/ },
+  { phase: 'signedOut', locale: 'en', shows: /Sign in/ },
+  { phase: 'loading', locale: 'fa', shows: /Halvicor/ },
+  { phase: 'loading', locale: 'en', shows: /Halvicor/ },
+];
 
-    // Both read back through the same serializer.
-    expect(written.childNodes).toHaveLength(1);
-    expect(container.innerHTML).toBe(written.innerHTML);
-    expect(container.querySelector('[data-testid=window-title]')?.textContent).toBe('Halvicor');
-    expect(container.querySelector('[role=status]')).not.toBeNull();
+/** The page document as the build writes it: every first screen as a template, then the empty root. */
+function writeDocument(): HTMLElement {
+  const templates = starts.map(({ phase, locale }) => {
+    localStorage.setItem('locale', locale);
+    return firstScreenTemplate(firstScreenName(phase, locale), renderToString(<PageRoot startPhase={phase} />));
+  });
+  localStorage.clear();
+  document.body.innerHTML = `${templates.join('')}<div id="root"></div>`;
+  return document.getElementById('root')!;
+}
+
+/** Stores what a user who last ended in `phase` with `locale` has stored. */
+function storeChoices(phase: StartPhase, locale: LocaleCode) {
+  localStorage.setItem('locale', locale);
+  if (phase === 'loading') localStorage.setItem('signedIn', '1');
+}
+
+const mounted: Root[] = [];
+afterEach(() => {
+  act(() => mounted.splice(0).forEach((page) => page.unmount()));
+  document.body.innerHTML = '';
+});
+
+/** Hydrates what the document shows as the page's start does, gathering React's complaints about it. */
+async function takeOver(element: HTMLElement) {
+  const complaints: string[] = [];
+  const error = console.error;
+  vi.spyOn(console, 'error').mockImplementation((...args: unknown[]) => {
+    const text = args.map(String).join(' ');
+    if (/^Warning:|hydrat/i.test(text)) complaints.push(text);
+    else error(...args);
+  });
+  const phase = startScreenOf(element);
+  expect(phase).not.toBeNull();
+  await act(async () => {
+    mounted.push(
+      hydrateRoot(element, <PageRoot startPhase={phase!} />, {
+        onRecoverableError: (error) => complaints.push(String(error)),
+      }),
+    );
+  });
+  return complaints;
+}
+
+describe('the first screen written into the page document', () => {
+  for (const { phase, locale, shows } of starts) {
+    it(`${phase} in ${locale}: placed for the stored choices, then taken over without a mismatch`, async () => {
+      startAuthService();
+      if (phase === 'loading') await signedIn(1);
+      const element = writeDocument();
+      storeChoices(phase, locale);
+
+      placeFirstScreen(element);
+      expect(startScreenOf(element)).toBe(phase);
+      expect(element.textContent).toMatch(shows);
+      expect(document.querySelectorAll('template')).toHaveLength(0);
+      const mobile = element.querySelector('input[type=tel]');
+      expect(mobile !== null).toBe(phase === 'signedOut');
+      if (mobile) expect(document.activeElement).toBe(mobile);
+
+      const complaints = await takeOver(element);
+      // The stored session moves a "loading" start on to the signed-in screens.
+      if (phase === 'loading') await screen.findByRole('navigation');
+      else await waitFor(() => expect(localStorage.getItem('signedIn')).toBeNull());
+      expect(complaints).toEqual([]);
+    });
+  }
+
+  it('keeps what was typed, and where, before the page took over', async () => {
+    startAuthService();
+    const element = writeDocument();
+    storeChoices('signedOut', 'en');
+    placeFirstScreen(element);
+
+    // Typed into the written form: the browser's own fields, no page script yet.
+    const mobile = element.querySelector<HTMLInputElement>('input[type=tel]')!;
+    const password = element.querySelector<HTMLInputElement>('input[type=password]')!;
+    mobile.value = '0912';
+    password.value = 'secret';
+    password.focus();
+
+    expect(await takeOver(element)).toEqual([]);
+    const submit = screen.getByRole<HTMLButtonElement>('button', { name: 'Log in' });
+    // The form's state holds the typed number: the button it enables is enabled.
+    expect(submit.disabled).toBe(false);
+    expect([mobile.value, password.value]).toEqual(['0912', 'secret']);
+    expect(document.activeElement).toBe(password);
+
+    // A render after taking over leaves the typed text as it is.
+    fireEvent.change(mobile, { target: { value: '09123' } });
+    expect([mobile.value, password.value]).toEqual(['09123', 'secret']);
+  });
+
+  it('shows the sign-in form at once for one signed out last time, and a session found after all still signs in', async () => {
+    startAuthService();
+    await signedIn(1);
+    const element = writeDocument();
+    storeChoices('signedOut', 'en');
+    placeFirstScreen(element);
+    expect(startScreenOf(element)).toBe('signedOut');
+    await takeOver(element);
+    await screen.findByRole('navigation');
+    expect(localStorage.getItem('signedIn')).toBe('1');
+  });
+
+  it('leaves a document without the written screens to a fresh render', () => {
+    document.body.innerHTML = '<div id="root"></div>';
+    const element = document.getElementById('root')!;
+    placeFirstScreen(element);
+    expect([element.childNodes.length, startScreenOf(element)]).toEqual([0, null]);
   });
 });
 
