@@ -65,6 +65,17 @@ describe('the sign-in phase', () => {
     await act(async () => finishRead({ exists: false, value: null }));
     expect(view.result.current.phase).toBe('signedIn');
   });
+
+  it('notes for the next start whether the run is signed in, and nothing else of the session', async () => {
+    startAuthService();
+    const { result } = await mounted();
+    expect(localStorage.getItem('signedIn')).toBeNull();
+    await act(() => result.current.login({ mobile: demoMobile, password: 'pw' }));
+    expect(localStorage.getItem('signedIn')).toBe('1');
+    expect(Object.values({ ...localStorage }).join()).not.toMatch(/access|refresh/);
+    await act(() => result.current.signOut());
+    expect(localStorage.getItem('signedIn')).toBeNull();
+  });
 });
 
 describe('the account flows', () => {
