@@ -50,6 +50,8 @@ for (const { locale, theme } of [
     // The document's load waits for the held scripts.
     await page.goto('/', { waitUntil: 'commit' });
     await expect(page.getByTestId('window-title')).toHaveText('Halvicor');
+    // The sign-in form is the first paint, focused, before any of the page's script.
+    await expect(page.locator('input[type="tel"]')).toBeFocused();
     await shoot(page, `start-up-${locale}-1-before-script`);
 
     await release();
@@ -61,5 +63,29 @@ for (const { locale, theme } of [
     // told on the console; the page's other complaints (no updater, no
     // account service in this browser) are not this test's.
     expect(errors.filter((text) => /react|hydrat/i.test(text))).toEqual([]);
+
+    // The page's script began only after the engine painted.
+    const order = await page.evaluate(() => ({
+      paint: performance.getEntriesByName('first-contentful-paint')[0]?.startTime,
+      script: performance.getEntriesByName('halvicor:script-start', 'mark')[0]?.startTime,
+    }));
+    expect(order.script).toBeGreaterThan(order.paint!);
   });
 }
+
+test("what is typed into the form before the page's script runs stays, and counts", async ({ page }) => {
+  await page.addInitScript(() => localStorage.setItem('locale', 'en'));
+  const release = await holdScripts(page);
+  await page.goto('/', { waitUntil: 'commit' });
+  await expect(page.locator('input[type="tel"]')).toBeFocused();
+  await page.keyboard.type('0912 345');
+  await page.locator('input[type="password"]').click();
+  await page.keyboard.type('secret');
+
+  await release();
+  await page.waitForFunction(() => '__halvicorTest' in window);
+  await expect(page.locator('input[type="tel"]')).toHaveValue('0912 345');
+  await expect(page.locator('input[type="password"]')).toHaveValue('secret');
+  await expect(page.locator('input[type="password"]')).toBeFocused();
+  await expect(page.getByRole('button', { name: 'Log in', exact: true })).toBeEnabled();
+});
