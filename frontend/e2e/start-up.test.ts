@@ -81,6 +81,9 @@ test("what is typed into the form before the page's script runs stays, and count
   await page.keyboard.type('0912 345');
   await page.locator('input[type="password"]').click();
   await page.keyboard.type('secret');
+  // The written form cannot be sent before the page is there to send it: the
+  // browser's own submission would reload the page and lose what was typed.
+  await page.keyboard.press('Enter');
 
   await release();
   await page.waitForFunction(() => '__halvicorTest' in window);
