@@ -1,5 +1,5 @@
-// The page's entry: the inline script of the page document loads it once the
-// first screen written into the document has been painted. It fetches the
+// The page's entry. A built page document loads it from an inline script once
+// the first screen written into the document has been painted. It fetches the
 // page and the stored language's texts side by side, then hands the document
 // over to the page.
 import { loadDictionary } from './i18n/dictionaries';

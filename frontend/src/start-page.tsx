@@ -1,15 +1,14 @@
 import { createRoot, hydrateRoot } from 'react-dom/client';
-import type { StartPhase } from './auth';
+import { startScreenOf } from './layout/first-screen-place';
 import { PageRoot } from './PageRoot';
 import { holdEarlyErrors } from './telemetry';
 import { installTestHooks } from './testing/test-hooks';
 import { afterFirstPaint } from './util/after-first-paint';
-import { startScreenOf } from './layout/first-screen-place';
 
 /**
  * Takes over the page document: hydrates the first screen the document shows
- * (the inline script put it there, in the stored language), or renders anew
- * where there is none (the development server without a build).
+ * (the inline script put it there, for the stored choices), or renders anew
+ * when it shows none.
  */
 export function startPage(root: HTMLElement): void {
   holdEarlyErrors();
@@ -20,7 +19,7 @@ export function startPage(root: HTMLElement): void {
 
   const shown = startScreenOf(root);
   if (shown) hydrateRoot(root, <PageRoot startPhase={shown} />);
-  else createRoot(root).render(<PageRoot startPhase={'loading' satisfies StartPhase} />);
+  else createRoot(root).render(<PageRoot startPhase="loading" />);
 
   // Error reports and usage events start after the first paint, in that order,
   // in the release page only: test and development builds send nothing to the
