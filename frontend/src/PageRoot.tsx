@@ -1,13 +1,21 @@
-import { StrictMode } from 'react';
+import { StrictMode, useEffect } from 'react';
 import { App } from './App';
 import { StartPhaseContext, type StartPhase } from './auth';
 import { AppProviders } from './registry';
+
+interface PageRootProps {
+  startPhase: StartPhase;
+  /** Called once the page has rendered and every part of it has started. */
+  onStarted?: () => void;
+}
 
 /**
  * The whole page. The build renders it into the page document and the page's
  * script hydrates that markup, so both must render exactly this tree.
  */
-export function PageRoot({ startPhase }: { startPhase: StartPhase }) {
+export function PageRoot({ startPhase, onStarted }: PageRootProps) {
+  // The parts' own effects run first.
+  useEffect(() => onStarted?.(), [onStarted]);
   return (
     <StrictMode>
       <StartPhaseContext.Provider value={startPhase}>

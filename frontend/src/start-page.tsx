@@ -2,7 +2,7 @@ import { createRoot, hydrateRoot } from 'react-dom/client';
 import { startScreenOf } from './layout/first-screen-place';
 import { PageRoot } from './PageRoot';
 import { holdEarlyErrors } from './telemetry';
-import { installTestHooks } from './testing/test-hooks';
+import { exposeTestHooks, installTestHooks } from './testing/test-hooks';
 import { afterFirstPaint } from './util/after-first-paint';
 
 /**
@@ -14,12 +14,15 @@ export function startPage(root: HTMLElement): void {
   holdEarlyErrors();
 
   // A test build installs its hooks first, so a back end the test scripted
-  // answers the page's first commands. A release build leaves them out.
-  if (__ACCOUNT_SERVICE_STAND_IN__ !== null) installTestHooks();
+  // answers the page's first commands, and hands them to the test once the
+  // page has started. A release build leaves them out.
+  const testing = __ACCOUNT_SERVICE_STAND_IN__ !== null;
+  if (testing) installTestHooks();
+  const started = testing ? exposeTestHooks : undefined;
 
   const shown = startScreenOf(root);
-  if (shown) hydrateRoot(root, <PageRoot startPhase={shown} />);
-  else createRoot(root).render(<PageRoot startPhase="loading" />);
+  if (shown) hydrateRoot(root, <PageRoot startPhase={shown} onStarted={started} />);
+  else createRoot(root).render(<PageRoot startPhase="loading" onStarted={started} />);
 
   // Error reports and usage events start after the first paint, in that order,
   // in the release page only: test and development builds send nothing to the
