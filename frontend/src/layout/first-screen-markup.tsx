@@ -22,6 +22,25 @@ function asIfStored<T>(locale: LocaleCode, work: () => T): T {
 }
 
 /**
+ * The page as it first renders, as HTML. Its layout effects give the document
+ * its language and theme and hand the providers their settings: the inline
+ * script does the first in the document, the hydration the rest, so the
+ * development build's warning that a server render skips them says nothing
+ * here and is left out.
+ */
+function render(phase: StartPhase): string {
+  const warn = console.error;
+  console.error = (...args: unknown[]) => {
+    if (!String(args[0]).startsWith('Warning: useLayoutEffect does nothing on the server')) warn(...args);
+  };
+  try {
+    return renderToString(<PageRoot startPhase={phase} />);
+  } finally {
+    console.error = warn;
+  }
+}
+
+/**
  * The page's first screens as templates, one for each start phase in each of
  * the brand's languages; rendered at build time, for the page's script to
  * hydrate.
@@ -34,7 +53,7 @@ export async function firstScreenTemplates(): Promise<string> {
       availableLocales.map((locale) =>
         firstScreenTemplate(
           firstScreenName(phase, locale),
-          asIfStored(locale, () => renderToString(<PageRoot startPhase={phase} />)),
+          asIfStored(locale, () => render(phase)),
         ),
       ),
     )
