@@ -52,7 +52,7 @@ for (const { locale, theme, dir, dark, bar, signedIn, heading } of [
       ([l, t, s]) => {
         localStorage.setItem('locale', l);
         localStorage.setItem('settings', JSON.stringify({ theme: t }));
-        if (s) localStorage.setItem('signedIn', '1');
+        localStorage.setItem('signedIn', s ? '1' : '0');
       },
       [locale, theme, signedIn] as const,
     );

@@ -38,6 +38,8 @@ for (const { locale, theme } of [
       ([l, t]) => {
         localStorage.setItem('locale', l);
         localStorage.setItem('settings', JSON.stringify({ theme: t }));
+        // The last run ended signed out.
+        localStorage.setItem('signedIn', '0');
       },
       [locale, theme],
     );

@@ -1,4 +1,5 @@
-import { readStored, removeStored, writeStored } from '../storage/local-storage';
+import { settingsStorageKey } from '../settings/stored-settings';
+import { readStored, writeStored } from '../storage/local-storage';
 
 // Whether the last run ended signed in, kept beside the language and theme so
 // that the document can show the right first screen before any session is
@@ -9,10 +10,14 @@ const key = 'signedIn';
 
 /** Whether a stored session is to be expected at start. */
 export function expectsSession(): boolean {
-  return readStored(key) === '1';
+  const noted = readStored(key);
+  if (noted !== null) return noted === '1';
+  // Nothing noted: either the first run, which has no session, or the first
+  // since an update from a version that noted nothing and may have left one.
+  // Every earlier run stored its settings.
+  return readStored(settingsStorageKey) !== null;
 }
 
 export function noteSession(present: boolean): void {
-  if (present) writeStored(key, '1');
-  else removeStored(key);
+  writeStored(key, present ? '1' : '0');
 }

@@ -99,7 +99,7 @@ describe('the first screen written into the page document', () => {
       const complaints = await takeOver(element);
       // The stored session moves a "loading" start on to the signed-in screens.
       if (phase === 'loading') await screen.findByRole('navigation');
-      else await waitFor(() => expect(localStorage.getItem('signedIn')).toBeNull());
+      else await waitFor(() => expect(localStorage.getItem('signedIn')).toBe('0'));
       expect(complaints).toEqual([]);
     });
   }
