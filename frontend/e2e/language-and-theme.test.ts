@@ -35,40 +35,25 @@ test('the first paint is right to left in Persian before any script runs', async
   await context.close();
 });
 
-// The page's own script never arrives here: what shows is the first screen
-// written into the document and the inline scripts that give it the stored
-// choices: the sign-in form after a run that ended signed out, the frame with
-// its spinner after one whose session is still to be read.
-for (const { locale, theme, dir, dark, bar, signedIn, heading } of [
-  { locale: 'fa', theme: 'light', dir: 'rtl', dark: false, bar: 'rgb(250, 250, 250)', signedIn: false, heading: 'ورود' },
-  { locale: 'en', theme: 'dark', dir: 'ltr', dark: true, bar: 'rgb(23, 23, 23)', signedIn: false, heading: 'Sign in' },
-  { locale: 'en', theme: 'light', dir: 'ltr', dark: false, bar: 'rgb(250, 250, 250)', signedIn: true, heading: null },
+// The page's own script never arrives here: what shows is the frame written
+// into the document and the inline script that gives it the stored choices.
+for (const { locale, theme, dir, dark, bar } of [
+  { locale: 'fa', theme: 'light', dir: 'rtl', dark: false, bar: 'rgb(250, 250, 250)' },
+  { locale: 'en', theme: 'dark', dir: 'ltr', dark: true, bar: 'rgb(23, 23, 23)' },
 ] as const) {
-  const face = signedIn ? 'the frame' : 'the sign-in form';
-  test(`before the page's script has run, ${face} shows in ${locale}, ${theme}`, async ({ page }) => {
+  test(`before the page's script has run, the window's frame shows in ${locale}, ${theme}`, async ({ page }) => {
     const foreign = await recordForeignLoads(page);
     await page.route(/\/assets\/.*\.js$/, (route) => route.abort());
     await page.addInitScript(
-      ([l, t, s]) => {
+      ([l, t]) => {
         localStorage.setItem('locale', l);
         localStorage.setItem('settings', JSON.stringify({ theme: t }));
-        localStorage.setItem('signedIn', s ? '1' : '0');
       },
-      [locale, theme, signedIn] as const,
+      [locale, theme],
     );
     await page.goto('/');
     await expect(page.getByTestId('window-title')).toHaveText('Halvicor');
-    if (heading === null) {
-      await expect(page.getByRole('status')).toBeVisible();
-      await expect(page.locator('form')).toHaveCount(0);
-    } else {
-      await expect(page.getByRole('heading', { level: 1 })).toHaveText(heading);
-      // The form takes typing before the page's script is there.
-      const mobile = page.locator('input[type="tel"]');
-      await expect(mobile).toBeFocused();
-      await page.keyboard.type('0912');
-      await expect(mobile).toHaveValue('0912');
-    }
+    await expect(page.getByRole('status')).toBeVisible();
     const shown = await page.evaluate(() => ({
       lang: document.documentElement.lang,
       dir: document.documentElement.dir,
@@ -78,7 +63,7 @@ for (const { locale, theme, dir, dark, bar, signedIn, heading } of [
     }));
     expect(shown).toEqual({ lang: locale, dir, dark, bar, app: false });
     mkdirSync(screenshots, { recursive: true });
-    await page.screenshot({ path: `${screenshots}first-frame-${locale}-${signedIn ? 'signed-in' : 'signed-out'}.png` });
+    await page.screenshot({ path: `${screenshots}first-frame-${locale}.png` });
     expect(foreign).toEqual([]);
   });
 }

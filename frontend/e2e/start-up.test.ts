@@ -33,13 +33,11 @@ for (const { locale, theme } of [
   { locale: 'fa', theme: 'light' },
   { locale: 'en', theme: 'dark' },
 ] as const satisfies readonly { locale: Locale; theme: string }[]) {
-  test(`start-up in ${locale}, ${theme}: the first paint, then the sign-in form the script takes over`, async ({ page }) => {
+  test(`start-up in ${locale}, ${theme}: the first paint, then the sign-in form once the session is read`, async ({ page }) => {
     await page.addInitScript(
       ([l, t]) => {
         localStorage.setItem('locale', l);
         localStorage.setItem('settings', JSON.stringify({ theme: t }));
-        // The last run ended signed out.
-        localStorage.setItem('signedIn', '0');
       },
       [locale, theme],
     );
@@ -51,9 +49,10 @@ for (const { locale, theme } of [
     const release = await holdScripts(page);
     // The document's load waits for the held scripts.
     await page.goto('/', { waitUntil: 'commit' });
+    // Before any of the page's script: the window's frame with its spinner.
     await expect(page.getByTestId('window-title')).toHaveText('Halvicor');
-    // The sign-in form is the first paint, focused, before any of the page's script.
-    await expect(page.locator('input[type="tel"]')).toBeFocused();
+    await expect(page.getByRole('status')).toBeVisible();
+    await expect(page.locator('form')).toHaveCount(0);
     await shoot(page, `start-up-${locale}-1-before-script`);
 
     await release();
@@ -74,23 +73,3 @@ for (const { locale, theme } of [
     expect(order.script).toBeGreaterThan(order.paint!);
   });
 }
-
-test("what is typed into the form before the page's script runs stays, and counts", async ({ page }) => {
-  await page.addInitScript(() => localStorage.setItem('locale', 'en'));
-  const release = await holdScripts(page);
-  await page.goto('/', { waitUntil: 'commit' });
-  await expect(page.locator('input[type="tel"]')).toBeFocused();
-  await page.keyboard.type('0912 345');
-  await page.locator('input[type="password"]').click();
-  await page.keyboard.type('secret');
-  // The written form cannot be sent before the page is there to send it: the
-  // browser's own submission would reload the page and lose what was typed.
-  await page.keyboard.press('Enter');
-
-  await release();
-  await page.waitForFunction(() => '__halvicorTest' in window);
-  await expect(page.locator('input[type="tel"]')).toHaveValue('0912 345');
-  await expect(page.locator('input[type="password"]')).toHaveValue('secret');
-  await expect(page.locator('input[type="password"]')).toBeFocused();
-  await expect(page.getByRole('button', { name: 'Log in', exact: true })).toBeEnabled();
-});

@@ -1,11 +1,11 @@
-// Writes the page's first screens into the page document at build time: the
-// sign-in form for a user who was signed out, and the window's frame with its
-// spinner for one whose session is still to be read, each in every language,
-// as templates. Inline scripts give the document the stored language and
-// theme (in the head), put the right screen into the root element (right
-// after it), and load the page's entry module once that screen has been
-// painted. The window is then painted with its first screen as soon as the
-// document is parsed, and the page's script hydrates what is there.
+// Writes the page's first screen into the page document at build time: the
+// window's frame with the spinner it shows until the stored session has been
+// read, in every language, as templates. Inline scripts give the document the
+// stored language and theme (in the head), put the screen in the stored
+// language into the root element (right after it), and load the page's entry
+// module once that screen has been painted. The window is then painted with
+// its first screen as soon as the document is parsed, and the page's script
+// hydrates what is there.
 import { build as bundle } from 'esbuild';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -15,8 +15,8 @@ const pageRoot = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const markupModule = '/src/layout/first-screen-markup.tsx';
 const emptyRoot = '<div id="root"></div>';
 
-/** The document with the first screens' templates ahead of its one empty root element and `place` right after it. */
-export function withFirstScreens(html: string, templates: string, place: string): string {
+/** The document with the first screen's templates ahead of its one empty root element and `place` right after it. */
+export function withFirstScreen(html: string, templates: string, place: string): string {
   const at = html.indexOf(emptyRoot);
   if (at < 0 || html.indexOf(emptyRoot, at + 1) >= 0) {
     throw new Error(`first-frame: the page document needs exactly one empty ${emptyRoot}`);
@@ -59,7 +59,7 @@ export async function inlineScript(imports: string, call: string, target: string
 export const firstFrameBootScript = (target: string) =>
   inlineScript(`import { prepareFirstFrame } from './src/layout/first-frame-boot.ts';`, 'prepareFirstFrame();', target);
 
-/** Puts the first screen of the stored choices into the root element; runs right after it. */
+/** Puts the first screen in the stored language into the root element; runs right after it. */
 export const placeScreenScript = (target: string) =>
   inlineScript(
     `import { placeFirstScreen } from './src/layout/first-screen-place.ts';`,
@@ -80,7 +80,7 @@ async function renderTemplates(server: ViteDevServer): Promise<string> {
   return (module.firstScreenTemplates as () => Promise<string>)();
 }
 
-/** Renders the screens through a server of its own, for a build, which has none. */
+/** Renders the screen through a server of its own, for a build, which has none. */
 async function renderForBuild(config: ResolvedConfig): Promise<string> {
   const server = await createServer({
     root: config.root,
@@ -101,7 +101,7 @@ async function renderForBuild(config: ResolvedConfig): Promise<string> {
 
 export function firstFrame(target: string): Plugin[] {
   let config: ResolvedConfig;
-  const screens: Plugin = {
+  const screen: Plugin = {
     name: 'first-frame',
     configResolved(resolved) {
       config = resolved;
@@ -115,7 +115,7 @@ export function firstFrame(target: string): Plugin[] {
           children: await firstFrameBootScript(target),
           injectTo: 'head',
         };
-        return { html: withFirstScreens(html, templates, await placeScreenScript(target)), tags: [boot] };
+        return { html: withFirstScreen(html, templates, await placeScreenScript(target)), tags: [boot] };
       },
     },
   };
@@ -129,5 +129,5 @@ export function firstFrame(target: string): Plugin[] {
       },
     },
   };
-  return [screens, entryAfterPaint];
+  return [screen, entryAfterPaint];
 }

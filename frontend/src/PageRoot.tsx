@@ -1,10 +1,8 @@
 import { StrictMode, useEffect } from 'react';
 import { App } from './App';
-import { StartPhaseContext, type StartPhase } from './auth';
 import { AppProviders } from './registry';
 
 interface PageRootProps {
-  startPhase: StartPhase;
   /** Called once the page has rendered and every part of it has started. */
   onStarted?: () => void;
 }
@@ -13,16 +11,14 @@ interface PageRootProps {
  * The whole page. The build renders it into the page document and the page's
  * script hydrates that markup, so both must render exactly this tree.
  */
-export function PageRoot({ startPhase, onStarted }: PageRootProps) {
+export function PageRoot({ onStarted }: PageRootProps) {
   // The parts' own effects run first.
   useEffect(() => onStarted?.(), [onStarted]);
   return (
     <StrictMode>
-      <StartPhaseContext.Provider value={startPhase}>
-        <AppProviders>
-          <App />
-        </AppProviders>
-      </StartPhaseContext.Provider>
+      <AppProviders>
+        <App />
+      </AppProviders>
     </StrictMode>
   );
 }

@@ -1,5 +1,5 @@
 import { createRoot, hydrateRoot } from 'react-dom/client';
-import { startScreenOf } from './layout/first-screen-place';
+import { holdsFirstScreen } from './layout/first-screen-place';
 import { PageRoot } from './PageRoot';
 import { holdEarlyErrors } from './telemetry';
 import { exposeTestHooks, installTestHooks } from './testing/test-hooks';
@@ -20,9 +20,9 @@ export function startPage(root: HTMLElement): void {
   if (testing) installTestHooks();
   const started = testing ? exposeTestHooks : undefined;
 
-  const shown = startScreenOf(root);
-  if (shown) hydrateRoot(root, <PageRoot startPhase={shown} onStarted={started} />);
-  else createRoot(root).render(<PageRoot startPhase="loading" onStarted={started} />);
+  const page = <PageRoot onStarted={started} />;
+  if (holdsFirstScreen(root)) hydrateRoot(root, page);
+  else createRoot(root).render(page);
 
   // Error reports and usage events start after the first paint, in that order,
   // in the release page only: test and development builds send nothing to the

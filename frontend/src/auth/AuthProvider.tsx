@@ -2,7 +2,6 @@ import { useQueryClient } from '@tanstack/react-query';
 import { createContext, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import * as api from '../api';
 import { challengeFrom, isSessionAnswer, type AuthChallenge } from './challenge';
-import { noteSession } from './session-hint';
 
 export type SignInPhase = 'loading' | 'signedIn' | 'signedOut';
 
@@ -24,17 +23,7 @@ export interface Auth {
 
 type SignInState = Pick<Auth, 'phase' | 'user'>;
 
-/** The phase before the stored session has been read. */
-export type StartPhase = Extract<SignInPhase, 'loading' | 'signedOut'>;
-
 const AuthContext = createContext<Auth | null>(null);
-
-/**
- * The phase the page starts in: "loading" unless the page document already
- * shows the sign-in form, because the last run ended signed out. A session
- * found after all then moves the phase on as a sign-in would.
- */
-export const StartPhaseContext = createContext<StartPhase>('loading');
 
 const stateOf = (session: api.Session | null): SignInState =>
   session ? { phase: 'signedIn', user: session.user ?? null } : { phase: 'signedOut', user: null };
@@ -83,8 +72,7 @@ const operations: Omit<Auth, 'phase' | 'user'> = {
 
 export function AuthProvider({ children }: { children: ReactNode }) {
   const queryClient = useQueryClient();
-  const startPhase = useContext(StartPhaseContext);
-  const [state, setState] = useState<SignInState>({ phase: startPhase, user: null });
+  const [state, setState] = useState<SignInState>({ phase: 'loading', user: null });
 
   useEffect(() => {
     let current = true;
@@ -109,10 +97,6 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       stop();
     };
   }, [queryClient]);
-
-  useEffect(() => {
-    if (state.phase !== 'loading') noteSession(state.phase === 'signedIn');
-  }, [state.phase]);
 
   const value = useMemo<Auth>(() => ({ ...state, ...operations }), [state]);
   return <AuthContext.Provider value={value}>{children}</AuthContext.Provider>;

@@ -3,7 +3,6 @@ import { BrandConfig } from '../brand/brand';
 import { BrandLogo, Button, Input, Label, Spinner } from '../components/ui';
 import { useI18n, type MessageKey } from '../i18n';
 import { useFocusAtStart } from '../util/use-focus-at-start';
-import { useKeepTyped } from '../util/use-keep-typed';
 import { ErrorLine } from './ErrorLine';
 import { PasswordField } from './PasswordField';
 import type { LoginFlow, LoginMode } from './useLoginFlow';
@@ -19,7 +18,6 @@ export function FirstStepForm({ flow }: { flow: LoginFlow }) {
   const { t } = useI18n();
   const mobileId = useId();
   const mobile = useRef<HTMLInputElement>(null);
-  useKeepTyped(mobile, flow.mobile, flow.setMobile);
   useFocusAtStart(mobile);
   const { mode, busy } = flow;
   const text = texts[mode];

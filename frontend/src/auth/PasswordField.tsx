@@ -1,6 +1,5 @@
-import { useId, useRef, type ReactNode } from 'react';
+import { useId, type ReactNode } from 'react';
 import { Input, Label } from '../components/ui';
-import { useKeepTyped } from '../util/use-keep-typed';
 
 interface PasswordFieldProps {
   label: string;
@@ -14,13 +13,10 @@ interface PasswordFieldProps {
 /** A labelled password input with its hints. */
 export function PasswordField({ label, autoComplete, value, onChange, children }: PasswordFieldProps) {
   const id = useId();
-  const input = useRef<HTMLInputElement>(null);
-  useKeepTyped(input, value, onChange);
   return (
     <div className="flex flex-col gap-2">
       <Label htmlFor={id}>{label}</Label>
       <Input
-        ref={input}
         id={id}
         type="password"
         autoComplete={autoComplete}

@@ -1,11 +1,3 @@
-export {
-  AuthProvider,
-  StartPhaseContext,
-  useAuth,
-  type Auth,
-  type LoginResult,
-  type SignInPhase,
-  type StartPhase,
-} from './AuthProvider';
+export { AuthProvider, useAuth, type Auth, type LoginResult, type SignInPhase } from './AuthProvider';
 export type { AuthChallenge, ChallengeKind } from './challenge';
 export { LoginScreen } from './LoginScreen';

@@ -1,9 +1,8 @@
 import { renderToString } from 'react-dom/server';
-import type { StartPhase } from '../auth';
 import { availableLocales, type LocaleCode } from '../i18n';
 import { loadDictionary } from '../i18n/dictionaries';
 import { PageRoot } from '../PageRoot';
-import { firstScreenName, firstScreenTemplate } from './first-screen-place';
+import { firstScreenTemplate } from './first-screen-place';
 
 /**
  * Renders `work` as if `locale` were stored: the page reads its stored choices
@@ -28,34 +27,23 @@ function asIfStored<T>(locale: LocaleCode, work: () => T): T {
  * development build's warning that a server render skips them says nothing
  * here and is left out.
  */
-function render(phase: StartPhase): string {
+function render(): string {
   const warn = console.error;
   console.error = (...args: unknown[]) => {
     if (!String(args[0]).startsWith('Warning: useLayoutEffect does nothing on the server')) warn(...args);
   };
   try {
-    return renderToString(<PageRoot startPhase={phase} />);
+    return renderToString(<PageRoot />);
   } finally {
     console.error = warn;
   }
 }
 
 /**
- * The page's first screens as templates, one for each start phase in each of
- * the brand's languages; rendered at build time, for the page's script to
- * hydrate.
+ * The page's first screen as templates, one in each of the brand's languages;
+ * rendered at build time, for the page's script to hydrate.
  */
 export async function firstScreenTemplates(): Promise<string> {
   await Promise.all(availableLocales.map(loadDictionary));
-  const phases: StartPhase[] = ['signedOut', 'loading'];
-  return phases
-    .flatMap((phase) =>
-      availableLocales.map((locale) =>
-        firstScreenTemplate(
-          firstScreenName(phase, locale),
-          asIfStored(locale, () => render(phase)),
-        ),
-      ),
-    )
-    .join('');
+  return availableLocales.map((locale) => firstScreenTemplate(locale, asIfStored(locale, render))).join('');
 }

@@ -1,7 +1,7 @@
 import { readStored, writeStored } from '../storage/local-storage';
 import { loadSettings, type Settings } from './settings';
 
-export const settingsStorageKey = 'settings';
+const settingsStorageKey = 'settings';
 
 /** The settings kept from earlier runs, completed with defaults where they are missing or broken. */
 export const storedSettings = (): Settings => loadSettings(readStored(settingsStorageKey));

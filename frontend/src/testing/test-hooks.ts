@@ -33,9 +33,8 @@ export function installTestHooks(): void {
 }
 
 /**
- * Hands the hooks to the test once the page has taken its first screen over:
- * a test that waits for them then types into the page's own form, not into
- * the one written into the document, which cannot yet send what it holds.
+ * Hands the hooks to the test once the page has taken its first screen over,
+ * so a test that waits for them finds the page rendered and listening.
  */
 export function exposeTestHooks(): void {
   window.__halvicorTest = { api, setStandInBases, backEnd: { setFakeHandler, emitFakeEvent } };

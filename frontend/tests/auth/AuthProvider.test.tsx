@@ -4,7 +4,6 @@ import { ApiError, createQueryClient, readSession } from '../../src/api';
 import { refreshSession } from '../../src/api/refresh';
 import { useAuth, type Auth } from '../../src/auth';
 import { challengeFrom } from '../../src/auth/challenge';
-import { expectsSession } from '../../src/auth/session-hint';
 import { setFakeFacilityHandler } from '../../src/shell/browser';
 import { failed, ok, signedIn, tokenAnswer } from '../api/fake-service';
 import { authWrapper, challengeAnswer, demoMobile, goodCode, startAuthService } from './auth-fixture';
@@ -65,27 +64,6 @@ describe('the sign-in phase', () => {
     expect(view.result.current.phase).toBe('signedIn');
     await act(async () => finishRead({ exists: false, value: null }));
     expect(view.result.current.phase).toBe('signedIn');
-  });
-
-  it('notes for the next start whether the run is signed in, and nothing else of the session', async () => {
-    startAuthService();
-    const { result } = await mounted();
-    expect(localStorage.getItem('signedIn')).toBe('0');
-    await act(() => result.current.login({ mobile: demoMobile, password: 'pw' }));
-    expect(localStorage.getItem('signedIn')).toBe('1');
-    expect(Object.values({ ...localStorage }).join()).not.toMatch(/access|refresh/);
-    await act(() => result.current.signOut());
-    expect(localStorage.getItem('signedIn')).toBe('0');
-  });
-
-  it.each<[string, Record<string, string>, boolean]>([
-    ['the first run', {}, false],
-    ['a run that ended signed in', { signedIn: '1', settings: '{}' }, true],
-    ['a run that ended signed out', { signedIn: '0', settings: '{}' }, false],
-    ['the first run since an update from a version that noted nothing', { settings: '{}' }, true],
-  ])('expects a stored session at start after %s', (_, stored, expected) => {
-    for (const [name, value] of Object.entries(stored)) localStorage.setItem(name, value);
-    expect(expectsSession()).toBe(expected);
   });
 });
 

@@ -1,16 +1,16 @@
 // @vitest-environment node
 // The build's side of the first frame runs in Node (esbuild will not run under jsdom).
 import { describe, expect, it } from 'vitest';
-import { entrySource, firstFrameBootScript, withEntryLoader, withFirstScreens } from '../../scripts/first-frame';
+import { entrySource, firstFrameBootScript, withEntryLoader, withFirstScreen } from '../../scripts/first-frame';
 
 describe('writing the first frame into the page document', () => {
   it('puts the screens ahead of the one empty root element and the placing script after it; a document without one fails the build', () => {
     const page = '<html><body><div id="root"></div><script src="/x.js"></script></body></html>';
-    expect(withFirstScreens(page, '<template>s</template>', 'place()')).toBe(
+    expect(withFirstScreen(page, '<template>s</template>', 'place()')).toBe(
       '<html><body><template>s</template><div id="root"></div><script>place()</script><script src="/x.js"></script></body></html>',
     );
     for (const broken of ['<body><main></main></body>', '<div id="root"></div><div id="root"></div>', '<div id="root">x</div>']) {
-      expect(() => withFirstScreens(broken, '<template>s</template>', 'place()'), broken).toThrow(/exactly one empty/);
+      expect(() => withFirstScreen(broken, '<template>s</template>', 'place()'), broken).toThrow(/exactly one empty/);
     }
   });
 

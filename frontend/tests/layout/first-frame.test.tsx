@@ -1,14 +1,15 @@
-import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { act, within } from '@testing-library/react';
 import { hydrateRoot, type Root } from 'react-dom/client';
 import { renderToString } from 'react-dom/server';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { signedIn } from '../api/fake-service';
 import { startAuthService } from '../auth/auth-fixture';
-import type { StartPhase } from '../../src/auth';
-import type { LocaleCode } from '../../src/i18n';
+import { supportedLocales } from '../../src/i18n/locales';
 import { prepareFirstFrame } from '../../src/layout/first-frame-boot';
-import { firstScreenName, firstScreenTemplate, placeFirstScreen, startScreenOf } from '../../src/layout/first-screen-place';
+import { firstScreenTemplate, holdsFirstScreen, placeFirstScreen } from '../../src/layout/first-screen-place';
 import { PageRoot } from '../../src/PageRoot';
+import { setFakeFacilityHandler } from '../../src/shell/browser';
+import { browserFacility } from '../../src/shell/browser-facilities';
 
 vi.mock('../../src/telemetry', () => ({ trackEvent: vi.fn(), reportAppError: vi.fn() }));
 
@@ -29,28 +30,30 @@ beforeEach(() => {
 
 afterEach(() => vi.unstubAllGlobals());
 
-const starts: readonly { phase: StartPhase; locale: LocaleCode; shows: RegExp }[] = [
-  { phase: 'signedOut', locale: 'fa', shows: /ورود/ },
-  { phase: 'signedOut', locale: 'en', shows: /Sign in/ },
-  { phase: 'loading', locale: 'fa', shows: /Halvicor/ },
-  { phase: 'loading', locale: 'en', shows: /Halvicor/ },
-];
-
-/** The page document as the build writes it: every first screen as a template, then the empty root. */
+/** The page document as the build writes it: the first screen in each language as a template, then the empty root. */
 function writeDocument(): HTMLElement {
-  const templates = starts.map(({ phase, locale }) => {
+  const templates = supportedLocales.map((locale) => {
     localStorage.setItem('locale', locale);
-    return firstScreenTemplate(firstScreenName(phase, locale), renderToString(<PageRoot startPhase={phase} />));
+    return firstScreenTemplate(locale, renderToString(<PageRoot />));
   });
   localStorage.clear();
   document.body.innerHTML = `${templates.join('')}<div id="root"></div>`;
   return document.getElementById('root')!;
 }
 
-/** Stores what a user who last ended in `phase` with `locale` has stored. */
-function storeChoices(phase: StartPhase, locale: LocaleCode) {
-  localStorage.setItem('locale', locale);
-  if (phase === 'loading') localStorage.setItem('signedIn', '1');
+/** Holds the reads of the stored session until the returned function lets them answer from the store. */
+function holdSessionReads(): () => void {
+  const store = browserFacility('store|get')!;
+  const held: (() => void)[] = [];
+  let released = false;
+  setFakeFacilityHandler('store', 'get', (args) => {
+    if (released || args.key !== 'session') return store(args);
+    return new Promise((answer) => held.push(() => answer(store(args))));
+  });
+  return () => {
+    released = true;
+    held.splice(0).forEach((answer) => answer());
+  };
 }
 
 const mounted: Root[] = [];
@@ -68,84 +71,50 @@ async function takeOver(element: HTMLElement) {
     if (/^Warning:|hydrat/i.test(text)) complaints.push(text);
     else error(...args);
   });
-  const phase = startScreenOf(element);
-  expect(phase).not.toBeNull();
+  expect(holdsFirstScreen(element)).toBe(true);
   await act(async () => {
-    mounted.push(
-      hydrateRoot(element, <PageRoot startPhase={phase!} />, {
-        onRecoverableError: (error) => complaints.push(String(error)),
-      }),
-    );
+    mounted.push(hydrateRoot(element, <PageRoot />, { onRecoverableError: (error) => complaints.push(String(error)) }));
   });
   return complaints;
 }
 
 describe('the first screen written into the page document', () => {
-  for (const { phase, locale, shows } of starts) {
-    it(`${phase} in ${locale}: placed for the stored choices, then taken over without a mismatch`, async () => {
+  const starts = [
+    { stored: 'fa', lang: 'fa', close: 'بستن', session: false, then: 'heading' },
+    { stored: 'en', lang: 'en', close: 'Close', session: true, then: 'navigation' },
+    // A language the brand does not offer falls back to its default, as the page does.
+    { stored: 'de', lang: 'fa', close: 'بستن', session: false, then: 'heading' },
+  ] as const;
+
+  for (const { stored, lang, close, session, then } of starts) {
+    it(`stored ${stored}: the frame in ${lang}, taken over without a mismatch, loading until the session is read`, async () => {
       startAuthService();
-      if (phase === 'loading') await signedIn(1);
+      if (session) await signedIn(1);
+      const releaseReads = holdSessionReads();
       const element = writeDocument();
-      storeChoices(phase, locale);
+      localStorage.setItem('locale', stored);
 
       placeFirstScreen(element);
-      expect(startScreenOf(element)).toBe(phase);
-      expect(element.textContent).toMatch(shows);
       expect(document.querySelectorAll('template')).toHaveLength(0);
-      const mobile = element.querySelector('input[type=tel]');
-      expect(mobile !== null).toBe(phase === 'signedOut');
-      if (mobile) expect(document.activeElement).toBe(mobile);
+      expect(within(element).getByTestId('window-title').textContent).toBe('Halvicor');
+      expect(within(element).getByRole('button', { name: close })).toBeDefined();
+      expect(within(element).getByRole('status')).toBeDefined();
 
-      const complaints = await takeOver(element);
-      // The stored session moves a "loading" start on to the signed-in screens.
-      if (phase === 'loading') await screen.findByRole('navigation');
-      else await waitFor(() => expect(localStorage.getItem('signedIn')).toBe('0'));
-      expect(complaints).toEqual([]);
+      expect(await takeOver(element)).toEqual([]);
+      // Nothing moves on before the stored session has been read.
+      expect(within(element).getByRole('status')).toBeDefined();
+      expect(element.querySelector('form')).toBeNull();
+
+      act(releaseReads);
+      await within(element).findByRole(then);
     });
   }
 
-  it('keeps what was typed, and where, before the page took over', async () => {
-    startAuthService();
-    const element = writeDocument();
-    storeChoices('signedOut', 'en');
-    placeFirstScreen(element);
-
-    // Typed into the written form: the browser's own fields, no page script yet.
-    const mobile = element.querySelector<HTMLInputElement>('input[type=tel]')!;
-    const password = element.querySelector<HTMLInputElement>('input[type=password]')!;
-    mobile.value = '0912';
-    password.value = 'secret';
-    password.focus();
-
-    expect(await takeOver(element)).toEqual([]);
-    const submit = screen.getByRole<HTMLButtonElement>('button', { name: 'Log in' });
-    // The form's state holds the typed number: the button it enables is enabled.
-    expect(submit.disabled).toBe(false);
-    expect([mobile.value, password.value]).toEqual(['0912', 'secret']);
-    expect(document.activeElement).toBe(password);
-
-    // A render after taking over leaves the typed text as it is.
-    fireEvent.change(mobile, { target: { value: '09123' } });
-    expect([mobile.value, password.value]).toEqual(['09123', 'secret']);
-  });
-
-  it('shows the sign-in form at once for one signed out last time, and a session found after all still signs in', async () => {
-    startAuthService();
-    await signedIn(1);
-    const element = writeDocument();
-    storeChoices('signedOut', 'en');
-    placeFirstScreen(element);
-    expect(startScreenOf(element)).toBe('signedOut');
-    await takeOver(element);
-    await screen.findByRole('navigation');
-    expect(localStorage.getItem('signedIn')).toBe('1');
-  });
-
-  it('leaves a document without the written screens to a fresh render', () => {
+  it('leaves a document without the written screen to a fresh render', () => {
     document.body.innerHTML = '<div id="root"></div>';
     const element = document.getElementById('root')!;
     placeFirstScreen(element);
-    expect([element.childNodes.length, startScreenOf(element)]).toEqual([0, null]);
+    expect([element.childNodes.length, holdsFirstScreen(element)]).toEqual([0, false]);
   });
 });
 
