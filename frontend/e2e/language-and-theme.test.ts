@@ -100,6 +100,10 @@ test('paints the light and dark colour tokens', async ({ page }) => {
     }));
   await page.goto('/');
   expect(await colours()).toEqual({ dark: false, background: 'rgb(255, 255, 255)', foreground: 'rgb(10, 10, 10)' });
+  // The page's script comes after the first paint, and may come after the
+  // document's load: it stores its settings as it starts, so the test's own
+  // goes in after that.
+  await page.waitForFunction(() => '__halvicorTest' in window);
 
   await page.evaluate(() => localStorage.setItem('settings', JSON.stringify({ theme: 'dark' })));
   await page.reload();
