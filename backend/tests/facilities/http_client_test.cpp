@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/https_server.hpp"
+#include "support/listen_in_background.hpp"
 #include "support/temp_folder.hpp"
 #ifdef _WIN32
 #include "support/wine.hpp"
@@ -97,8 +98,8 @@ class HttpClientTest : public ::testing::Test {
       res.status = 404;
       res.set_content(R"({"error":{"code":"NOT_FOUND"}})", "application/json");
     });
-    threads_.emplace_back([this] { first_->listen_after_bind(); });
-    threads_.emplace_back([this] { second_->listen_after_bind(); });
+    threads_.push_back(::halvicor::testing::listen_in_background(*first_, first_port_));
+    threads_.push_back(::halvicor::testing::listen_in_background(*second_, second_port_));
     ASSERT_TRUE(localhost_is_loopback()) << "\"localhost\" does not resolve to 127.0.0.1 on this machine";
   }
 

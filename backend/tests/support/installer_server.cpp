@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "support/listen_in_background.hpp"
+
 namespace halvicor::testing {
 
 struct InstallerServer::State {
@@ -63,9 +65,8 @@ InstallerServer::InstallerServer() : state_(std::make_unique<State>()) {
                                   });
   });
   s.port = s.server.bind_to_any_port("127.0.0.1");
-  if (s.port <= 0) throw std::runtime_error("installer server: no loopback port");
   // Bound already: connections wait in the backlog until the loop takes them.
-  s.thread = std::thread([&s] { s.server.listen_after_bind(); });
+  s.thread = listen_in_background(s.server, s.port);
 }
 
 InstallerServer::~InstallerServer() {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/https_server.hpp"
+#include "support/listen_in_background.hpp"
 
 namespace halvicor::update::testing {
 
@@ -34,7 +35,7 @@ class UpdateServer {
       handler(response);
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = ::halvicor::testing::listen_in_background(server_, port_);
   }
   UpdateServer(const UpdateServer&) = delete;
   UpdateServer& operator=(const UpdateServer&) = delete;
