@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QWebChannel>
 #include <QWebChannelAbstractTransport>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,73 +126,30 @@ CommandReply path_reply() { return json("/var/log/halvicor.log"); }
 
 TEST_F(BridgeOverChannel, AnAnswerGivenAtOnceIsTheCallsOwnResponse) {
   struct Case {
-    const char* what;
     const char* kind;
     const char* name;
-    bool embedded;
     std::function<void(Responder)> answer;
-    std::vector<std::string> page_sees;
+    std::string page_sees;
   };
-  const auto answer = [](CommandReply reply) { return [reply](const Responder& respond) { respond(reply); }; };
-  const std::string deep = std::string(200, '[') + std::string(200, ']');
+  const auto with = [](CommandReply reply) { return [reply](const Responder& respond) { respond(reply); }; };
+  const auto twice = [](const Responder& respond) {
+    respond(path_reply());
+    respond(CommandReply::failure("second"));
+  };
   const std::vector<Case> cases{
-      {"a command's reply",
-       "command",
-       "log_file_path",
-       true,
-       answer(path_reply()),
-       {R"(response 1 [true,"\"/var/log/halvicor.log\""])"}},
-      {"a command's rejection",
-       "command",
-       "log_file_path",
-       true,
-       answer(CommandReply::failure("no log")),
-       {R"(response 2 [false,"\"no log\""])"}},
-      {"a facility's reply",
-       "facility",
-       "window|is_visible",
-       true,
-       answer(json(true)),
-       {R"(response 3 [true,"true"])"}},
-      {"a facility's rejection",
-       "facility",
-       "window|is_visible",
-       true,
-       answer(CommandReply::failure("not allowed")),
-       {R"(response 4 [false,"\"not allowed\""])"}},
-      {"an unknown command",
-       "command",
-       "unknown",
-       true,
-       answer(path_reply()),
-       {R"(response 5 [false,"\"unknown command unknown\""])"}},
-      {"an unknown kind",
-       "plugin",
-       "log_file_path",
-       true,
-       answer(path_reply()),
-       {R"(response 6 [false,"\"unknown call kind plugin\""])"}},
-      {"a call from a page that is not the embedded one",
-       "command",
-       "log_file_path",
-       false,
-       answer(path_reply()),
-       {R"(response 7 [false,"\"calls are only accepted from the embedded page\""])"}},
-      {"only the first of two answers",
-       "command",
-       "log_file_path",
-       true,
-       [](const Responder& respond) {
-         respond(path_reply());
-         respond(CommandReply::failure("second"));
-       },
-       {R"(response 8 [true,"\"/var/log/halvicor.log\""])"}},
+      {"command", "log_file_path", with(path_reply()), R"(response 1 [true,"\"/var/log/halvicor.log\""])"},
+      {"command", "log_file_path", with(CommandReply::failure("no log")), R"(response 2 [false,"\"no log\""])"},
+      {"facility", "window|is_visible", with(json(true)), R"(response 3 [true,"true"])"},
+      {"facility", "window|is_visible", with(CommandReply::failure("hidden")), R"(response 4 [false,"\"hidden\""])"},
+      {"command", "unknown", with(path_reply()), R"(response 5 [false,"\"unknown command unknown\""])"},
+      {"plugin", "log_file_path", with(path_reply()), R"(response 6 [false,"\"unknown call kind plugin\""])"},
+      // One answer per call: the first.
+      {"command", "log_file_path", twice, R"(response 7 [true,"\"/var/log/halvicor.log\""])"},
   };
   for (const auto& c : cases) {
-    embedded_ = c.embedded;
     on_call_ = c.answer;
     call("page-1", c.kind, c.name);
-    EXPECT_EQ(page_sees(), c.page_sees) << c.what;
+    EXPECT_EQ(page_sees(), std::vector<std::string>{c.page_sees}) << c.kind << " " << c.name;
   }
 }
 

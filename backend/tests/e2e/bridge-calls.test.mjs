@@ -1,12 +1,16 @@
-// The page's calls through the real program: an answer the back end gives at
+// The page's calls through the real program. An answer the back end gives at
 // once is the call's own return, one given later (off the window's thread)
-// follows by the reply signal; rejections go either way alike.
+// follows by the reply signal; rejections go either way alike. Values from the
+// page that nest too deeply are refused where they enter, for commands and
+// facilities alike, and the program goes on answering.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { startDisplay, startProgram } from './program.mjs';
 
-describe('the answers to the page calls', () => {
+const arrays = (levels) => '['.repeat(levels) + ']'.repeat(levels);
+
+describe('the page calls', () => {
   let display;
   let program;
 
@@ -53,5 +57,29 @@ describe('the answers to the page calls', () => {
     for (const [kind, name, args, answer] of cases) {
       assert.deepEqual(await program.callVia(kind, name, args), answer, name);
     }
+  });
+
+  test('a call nested past the limit is refused with its name, and the next one answered', async () => {
+    const cases = [
+      ['command', 'log_line', `{"message":${arrays(50000)}}`, 'invalid args for command `log_line`: nested deeper than 128 levels'],
+      [
+        'facility',
+        'store|set',
+        `{"path":"deep.json","key":"k","value":${arrays(50000)}}`,
+        'invalid args for command `store|set`: nested deeper than 128 levels',
+      ],
+      ['command', 'log_line', `{"message":${arrays(128)}}`, 'invalid args for command `log_line`: nested deeper than 128 levels'],
+      // The arguments' own object is the first of the 128 levels.
+      [
+        'command',
+        'log_line',
+        `{"message":${arrays(127)}}`,
+        'invalid args `message` for command `log_line`: invalid type: sequence, expected a string',
+      ],
+    ];
+    for (const [kind, name, argsJson, refusal] of cases) {
+      assert.deepEqual(await program.callWithText(kind, name, argsJson), { ok: false, payload: refusal }, name);
+    }
+    assert.deepEqual(await program.call('command', 'log_line', { message: 'still here' }), { ok: true, payload: null });
   });
 });
