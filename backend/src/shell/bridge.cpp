@@ -33,18 +33,23 @@ struct Bridge::Call {
 Bridge::Bridge(BridgeRoutes routes, QObject* parent) : QObject(parent), routes_(std::move(routes)) {}
 
 void Bridge::send_reply(const QString& id, const CommandReply& result) {
+  send_held_answers();
   Q_EMIT reply(id, result.ok(), payload_text(result));
 }
 
-void Bridge::send_event(std::string_view name, const nlohmann::ordered_json& payload) {
-  // An answer already given goes ahead of the event, as it was given first;
-  // the call it belongs to then returns none.
+void Bridge::send_held_answers() {
+  // An answer held for a running call was given before whatever the page is
+  // sent now, so it goes first, by the reply signal; its call then returns none.
   for (const auto& call : running_) {
     if (call->held) {
-      send_reply(call->id, *call->held);
+      Q_EMIT reply(call->id, call->held->ok(), payload_text(*call->held));
       call->held.reset();
     }
   }
+}
+
+void Bridge::send_event(std::string_view name, const nlohmann::ordered_json& payload) {
+  send_held_answers();
   Q_EMIT event(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
                QString::fromStdString(to_json_text(payload)));
 }

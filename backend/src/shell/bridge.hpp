@@ -54,6 +54,7 @@ class Bridge final : public QObject {
 
   void route(const QString& kind, const QString& name, const QString& argsJson, Responder respond);
   void send_reply(const QString& id, const CommandReply& result);
+  void send_held_answers();
 
   BridgeRoutes routes_;
   // The calls still running, innermost last; more than one only while a call

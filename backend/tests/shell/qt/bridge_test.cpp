@@ -220,6 +220,19 @@ TEST_F(BridgeOverChannel, AnswersAndEventsKeepTheirOrder) {
     call("page-1", "command", "log_file_path");
     EXPECT_EQ(page_sees(), c.page_sees) << c.what;
   }
+
+  // An earlier call's answer, given after this call's own while it runs.
+  std::optional<Responder> earlier;
+  on_call_ = [&](Responder respond) { earlier = std::move(respond); };
+  call("page-0", "command", "sdk_status");
+  on_call_ = [&](const Responder& respond) {
+    respond(path_reply());
+    (*earlier)(json(true));
+  };
+  call("page-1", "command", "log_file_path");
+  EXPECT_EQ(page_sees(),
+            (std::vector<std::string>{"response 3 null", R"(reply ["page-1",true,"\"/var/log/halvicor.log\""])",
+                                      R"(reply ["page-0",true,"true"])", "response 4 null"}));
 }
 
 TEST_F(BridgeOverChannel, AnAnswerAfterTheBridgeIsGoneGoesNowhere) {
