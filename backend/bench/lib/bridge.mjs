@@ -21,19 +21,22 @@ const roundTripsExpression = (calls) => `(async () => {
     new QWebChannel(qt.webChannelTransport, (channel) => done(channel.objects.halvicor)));
   const waiting = new Map();
   let answered = 0;
-  bridge.reply.connect((id) => {
+  const answer = (id) => {
     answered++;
     const done = waiting.get(id);
     waiting.delete(id);
     done?.();
-  });
+  };
+  bridge.reply.connect(answer);
   const run = (async () => {
     const ends = [];
     for (let i = 0; i < ${warmUpCalls + calls}; i++) {
       const id = 'bench-' + i;
       await new Promise((done) => {
         waiting.set(id, done);
-        bridge.call(id, 'command', 'log_file_path', '{}');
+        // An answer given at once comes back as the call's return, a later
+        // one by the reply signal.
+        bridge.call(id, 'command', 'log_file_path', '{}', (returned) => returned && answer(id));
       });
       if (i >= ${warmUpCalls} - 1) ends.push(performance.now());
     }

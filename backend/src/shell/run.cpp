@@ -19,6 +19,7 @@
 #include "program/window_tray.hpp"
 #include "shell/app_scheme.hpp"
 #include "shell/bridge.hpp"
+#include "shell/bridge_routes.hpp"
 #include "shell/dialog_language.hpp"
 #include "shell/facilities.hpp"
 #include "shell/main_window.hpp"
@@ -144,7 +145,7 @@ int run_until_exit(int argc, char** argv, NextStart& next) {
   // session: on Windows, Qt's session management answers WM_ENDSESSION (log-off,
   // shut-down) with aboutToQuit before it lets the system end the process.
   QObject::connect(&qt_app, &QCoreApplication::aboutToQuit, [&state] { exit_cleanup(state); });
-  Bridge bridge(ctx, facilities, *page);
+  Bridge bridge(bridge_routes(ctx, facilities, *page));
   QWebChannel channel;
   channel.registerObject("halvicor", &bridge);
   page->setWebChannel(&channel);

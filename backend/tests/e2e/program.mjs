@@ -118,7 +118,9 @@ export async function startProgram(display, { env = {}, dataHome = newDataHome()
   };
   await page.addInitScript(installBridge);
   await page.evaluate(installBridge);
-  const callWithText = (kind, name, argsJson) =>
+  // An answer given at once is the call's own return; one given later comes
+  // by the reply signal. `via` says which.
+  const callVia = (kind, name, argsJson) =>
     page.evaluate(
       ([k, n, a]) =>
         window.__halvicorBridge().then(
@@ -128,14 +130,22 @@ export async function startProgram(display, { env = {}, dataHome = newDataHome()
               const answer = (replyId, ok, payload) => {
                 if (replyId !== id) return;
                 bridge.reply.disconnect(answer);
-                done({ ok, payload: JSON.parse(payload) });
+                done({ via: 'reply', ok, payload: JSON.parse(payload) });
               };
               bridge.reply.connect(answer);
-              bridge.call(id, k, n, a);
+              bridge.call(id, k, n, a, (returned) => {
+                if (!returned) return;
+                bridge.reply.disconnect(answer);
+                done({ via: 'return', ok: returned[0], payload: JSON.parse(returned[1]) });
+              });
             }),
         ),
       [kind, name, argsJson],
     );
+  const callWithText = async (kind, name, argsJson) => {
+    const { ok, payload } = await callVia(kind, name, argsJson);
+    return { ok, payload };
+  };
 
   return {
     tempDir,
@@ -151,6 +161,8 @@ export async function startProgram(display, { env = {}, dataHome = newDataHome()
     call: (kind, name, args = {}) => callWithText(kind, name, JSON.stringify(args)),
     // The same with the arguments' JSON text as given, such as one no encoder writes.
     callWithText,
+    // One call; resolves { via: 'return' | 'reply', ok, payload }.
+    callVia: (kind, name, args = {}) => callVia(kind, name, JSON.stringify(args)),
     // Back-end events from now on, collected in the page; read them with events().
     listen: () =>
       page.evaluate(() =>

@@ -1,6 +1,7 @@
 import { createListeners } from './listeners';
 import {
   bridgeObjectName,
+  type BridgeAnswer,
   type HalvicorBridge,
   type QWebChannelConstructor,
 } from './qt-bridge';
@@ -91,7 +92,12 @@ export function createNativeShell(
     const id = String(++nextId);
     return new Promise<T>((resolve, reject) => {
       pending.set(id, { resolve: resolve as (payload: unknown) => void, reject });
-      const send: Send = (b) => b.call(id, kind, name, argsJson);
+      // An answer the back end gives at once comes back as the call's own
+      // return; only one that comes later takes the reply signal.
+      const returned = (answer: BridgeAnswer | null) => {
+        if (answer) onReply(id, ...answer);
+      };
+      const send: Send = (b) => b.call(id, kind, name, argsJson, returned);
       if (bridge) send(bridge);
       else queued.push(send);
     });

@@ -1,17 +1,27 @@
 import { describe, expect, it, vi } from 'vitest';
 import { createNativeShell } from '../../src/shell/native';
-import type { QWebChannelConstructor, QWebChannelLike } from '../../src/shell/qt-bridge';
+import type {
+  BridgeAnswer,
+  QWebChannelConstructor,
+  QWebChannelLike,
+} from '../../src/shell/qt-bridge';
 
 type CallRecord = [id: string, kind: string, name: string, argsJson: string];
+type Returned = (answer: BridgeAnswer | null) => void;
 
 // Stands in for qwebchannel.js and the back end's "halvicor" object; the
-// channel opens only when the test says so.
+// channel opens only when the test says so. A call's return reaches the page
+// only when the test says so, as the channel's response to that call.
 function fakeQt(objects: (bridge: object) => Record<string, unknown> = (b) => ({ halvicor: b })) {
   const calls: CallRecord[] = [];
+  const returns = new Map<string, Returned>();
   const replyHandlers: Array<(id: string, ok: boolean, json: string) => void> = [];
   const eventHandlers: Array<(name: string, json: string) => void> = [];
   const bridge = {
-    call: (...args: CallRecord) => void calls.push(args),
+    call: (...[id, kind, name, argsJson, returned]: [...CallRecord, Returned]) => {
+      calls.push([id, kind, name, argsJson]);
+      returns.set(id, returned);
+    },
     reply: { connect: (h: (typeof replyHandlers)[number]) => void replyHandlers.push(h) },
     event: { connect: (h: (typeof eventHandlers)[number]) => void eventHandlers.push(h) },
   };
@@ -28,6 +38,7 @@ function fakeQt(objects: (bridge: object) => Record<string, unknown> = (b) => ({
     shell,
     calls,
     open: () => open(),
+    returned: (id: string, answer: BridgeAnswer | null) => returns.get(id)?.(answer),
     reply: (id: string, ok: boolean, json: string) => replyHandlers.forEach((h) => h(id, ok, json)),
     event: (name: string, json: string) => eventHandlers.forEach((h) => h(name, json)),
   };
@@ -65,6 +76,46 @@ describe('native shell adapter', () => {
     const pending = qt.shell.invoke('connect', {});
     qt.reply('1', ok, payloadJson);
     await expect(pending).rejects.toBe(text);
+  });
+
+  // The back end answers at once through the call's return, or returns null
+  // and answers later by the reply signal; either way the call settles once.
+  it.each([
+    ['an answer returned at once', [[true, '"/log"']], { resolves: '/log' }],
+    ['a rejection returned at once', [[false, '"no log"']], { rejects: 'no log' }],
+    ['a later answer', [null, ['1', true, '"/log"']], { resolves: '/log' }],
+    ['a later rejection', [null, ['1', false, '"no log"']], { rejects: 'no log' }],
+    [
+      'an answer returned at once, not a stray reply after it',
+      [[true, '"/log"'], ['1', true, '"stray"']],
+      { resolves: '/log' },
+    ],
+  ] as Array<
+    [
+      string,
+      [BridgeAnswer | null, ([string, boolean, string] | undefined)?],
+      { resolves: string } | { rejects: string },
+    ]
+  >)('settles a call with %s', async (_, [returned, reply], settled) => {
+    const qt = fakeQt();
+    qt.open();
+    const path = qt.shell.invoke('log_file_path');
+    qt.returned('1', returned);
+    if (reply) qt.reply(...reply);
+    if ('resolves' in settled) await expect(path).resolves.toBe(settled.resolves);
+    else await expect(path).rejects.toBe(settled.rejects);
+  });
+
+  it('delivers an event sent before an answer returned at once ahead of that answer', async () => {
+    const qt = fakeQt();
+    const seen: string[] = [];
+    await qt.shell.listen('wg://log', (p) => seen.push(`event ${String(p)}`));
+    qt.open();
+    const path = qt.shell.invoke('log_file_path').then((p) => seen.push(`answer ${String(p)}`));
+    qt.event('wg://log', '"line 1"');
+    qt.returned('1', [true, '"/log"']);
+    await path;
+    expect(seen).toEqual(['event line 1', 'answer /log']);
   });
 
   it('ignores replies to unknown or settled ids', async () => {
