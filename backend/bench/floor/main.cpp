@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QVariant>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -31,15 +32,17 @@ class PageScheme final : public QWebEngineUrlSchemeHandler {
   }
 };
 
-// Answers each call with a null reply, as the program's bridge answers a
-// command that has nothing to say.
+// Answers each call with a null reply in the channel's own response to the
+// call: the engine's round trip, under the program's bridge, which answers a
+// command that has nothing to say the same way. The signals mirror the
+// program's object, so the page's channel sets up the same connections.
 class Echo final : public QObject {
   Q_OBJECT
  public:
   using QObject::QObject;
-  Q_INVOKABLE void call(const QString& id, const QString& /*kind*/, const QString& /*name*/,
-                        const QString& /*args_json*/) {
-    Q_EMIT reply(id, true, QStringLiteral("null"));
+  Q_INVOKABLE QVariant call(const QString& /*id*/, const QString& /*kind*/, const QString& /*name*/,
+                            const QString& /*args_json*/) {
+    return QVariantList{true, QStringLiteral("null")};
   }
 
  Q_SIGNALS:
