@@ -7,20 +7,23 @@
 //
 // --priority runs the programs of the start-up figures (each of them alike)
 // at that nice value, which steadies them on a machine busy with other work.
+// Those programs run in a network namespace of the benchmark's own, with the
+// account-service stand-in the test build of the page talks to.
 //
-// Needs root (the scan's WireGuard peers) and Xvfb. Every timed figure is a
+// Needs root (the namespace, the scan's WireGuard peers) and Xvfb. Every timed figure is a
 // median over alternated rounds; nothing here asserts a time.
 import { writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { startDisplay } from '../tests/e2e/program.mjs';
-import { invokeRoundTrips } from './lib/bridge.mjs';
+import { blockCalls, invokeRoundTrips } from './lib/bridge.mjs';
 import { startDriver } from './lib/driver.mjs';
+import { startIsolation } from './lib/isolation.mjs';
 import { firstPaintJavaScript } from './lib/page-size.mjs';
 import { scanRoutes, startScanRig } from './lib/probe-scan.mjs';
 import { listProcessesTimes, plainListingTimes, probePacingFloor, startSleepers } from './lib/procs.mjs';
-import { measureStart } from './lib/start-up.mjs';
+import { measureStart, scriptStartMark } from './lib/start-up.mjs';
 import { alternate, median, percentile } from './lib/stats.mjs';
 import { markdownTable, tableRows } from './lib/table.mjs';
 
@@ -46,37 +49,55 @@ const log = (text) => process.stderr.write(`${text}\n`);
 const rows = [];
 const figures = { date: new Date().toISOString(), load: loadavg(), cpus: cpus().length, rounds, priority: Number(options.priority) };
 
+// The program's figures against the floor's, taken in the same rounds.
+function startUpRows(runs) {
+  const med = (name, key) => median(runs[name].map((r) => r[key]).filter((v) => v != null));
+  const floorPaint = med('floor', 'paintMs');
+  for (const [name, label] of [['test', 'test build'], ['release', 'release build']]) {
+    rows.push({ figure: `start → first contentful paint, ${label}`, value: med(name, 'paintMs'), floor: floorPaint, unit: 'ms', digits: 0, goal: { ratio: 1.2 } });
+    rows.push({ figure: `  of which: start → navigation, ${label}`, value: med(name, 'navigationMs'), floor: med('floor', 'navigationMs'), unit: 'ms', digits: 0 });
+    // The first paint is the window's frame, written into the page document;
+    // the largest is the screen itself, drawn once the page's script has run.
+    rows.push({ figure: `  start → largest contentful paint (the sign-in screen), ${label}`, value: med(name, 'largestPaintMs'), floor: med('floor', 'largestPaintMs'), unit: 'ms', digits: 0 });
+    // Against the floor's first paint: the form is what the user waits for.
+    // A round whose observer got in only after the form showed counts with
+    // the time of its first look, which is later than the form's.
+    const exact = runs[name].filter((r) => r.formExact).length;
+    const inexact = exact < runs[name].length ? ` (${exact} of ${runs[name].length} rounds timed exactly, the rest at the observer's first look or not at all)` : '';
+    rows.push({ figure: `start → sign-in form takes input (field shown and enabled), ${label}${inexact}`, value: med(name, 'formMs'), floor: floorPaint, unit: 'ms', digits: 0, goal: { ratio: 1.2 } });
+    const undecided = runs[name].filter((r) => r.paintBeforeScript === null).length;
+    const how = undecided ? ` (${undecided} undecided: the page sets no ${scriptStartMark} mark)` : '';
+    rows.push({ figure: `  rounds whose first paint came before the page's script began to run${how}, ${label}`, count: { k: runs[name].filter((r) => r.paintBeforeScript).length, n: runs[name].length }, goal: { everyRound: true } });
+  }
+  for (const [name, label] of [['test', 'test build'], ['release', 'release build']]) {
+    rows.push({ figure: `idle memory, process tree PSS, sign-in page, ${label}`, value: med(name, 'pssMiB'), floor: med('floor', 'pssMiB'), unit: 'MiB', digits: 1, goal: { ratio: 1.2 } });
+  }
+}
+
 async function startUp() {
   const display = await startDisplay();
+  const isolation = await startIsolation();
   try {
     const idleMs = Number(options['idle-ms']);
-    const start = (program, args = []) => (round) => {
+    const start = (program, { args, timeForm }) => (round) => {
       log(`start-up: ${program} (round ${round + 1})`);
       return measureStart(program, {
         display: display.name,
+        isolation,
         args,
+        timeForm,
         idleMs,
         bridgeCalls: sections.has('bridge') ? bridgeCalls : 0,
         priority: Number(options.priority),
       });
     };
     const runs = await alternate(rounds, {
-      floor: start(bin('halvicor-bench-floor'), ['--size', windowSize]),
-      test: start(bin('halvicor')),
-      release: start(bin('halvicor-release-page')),
+      floor: start(bin('halvicor-bench-floor'), { args: ['--size', windowSize], timeForm: false }),
+      test: start(bin('halvicor'), { timeForm: true }),
+      release: start(bin('halvicor-release-page'), { timeForm: true }),
     });
     figures.startUp = runs;
-    const med = (name, key) => median(runs[name].map((r) => r[key]));
-    for (const [name, label] of [['test', 'test build'], ['release', 'release build']]) {
-      rows.push({ figure: `start → first contentful paint, ${label}`, value: med(name, 'paintMs'), floor: med('floor', 'paintMs'), unit: 'ms', digits: 0, goal: { ratio: 1.2 } });
-      rows.push({ figure: `  of which: start → navigation, ${label}`, value: med(name, 'navigationMs'), floor: med('floor', 'navigationMs'), unit: 'ms', digits: 0 });
-      // The first paint is the window's frame, written into the page document;
-      // the largest is the screen itself, drawn once the page's script has run.
-      rows.push({ figure: `  start → largest contentful paint (the sign-in screen), ${label}`, value: med(name, 'largestPaintMs'), floor: med('floor', 'largestPaintMs'), unit: 'ms', digits: 0 });
-    }
-    for (const [name, label] of [['test', 'test build'], ['release', 'release build']]) {
-      rows.push({ figure: `idle memory, process tree PSS, sign-in page, ${label}`, value: med(name, 'pssMiB'), floor: med('floor', 'pssMiB'), unit: 'MiB', digits: 1, goal: { ratio: 1.2 } });
-    }
+    if (sections.has('start')) startUpRows(runs);
     if (sections.has('bridge')) {
       const bridgeMedian = (name, key) => median(runs[name].map((r) => r.bridge[key]));
       figures.bridgeInPage = { program: runs.test.map((r) => r.bridge), engine: runs.floor.map((r) => r.bridge) };
@@ -84,6 +105,7 @@ async function startUp() {
     }
     return null;
   } finally {
+    await isolation.stop();
     display.stop();
   }
 }
@@ -97,9 +119,11 @@ async function driverFigures(bridge) {
       figures.bridgeHeadless = runs;
       const p50 = median(runs.map((r) => r.p50));
       const p99 = median(runs.map((r) => r.p99));
-      rows.push({ figure: 'bridge round trip, trivial command, p50', value: bridge.p50, floor: p50, unit: 'ms', digits: 2, goal: { atMost: 0.5 } });
-      rows.push({ figure: 'bridge round trip, trivial command, p99', value: bridge.p99, floor: p99, unit: 'ms', digits: 2, goal: { atMost: 1.5 } });
-      rows.push({ figure: `  the minimal program's web channel, p50 (p99 ${bridge.engineP99.toFixed(2)} ms)`, value: bridge.engineP50, unit: 'ms', digits: 2 });
+      // The floor is the minimal program's web channel, called from its page
+      // as the program's bridge is, in the same rounds.
+      rows.push({ figure: `bridge round trip, trivial command, p50 (of ${blockCalls}-call means)`, value: bridge.p50, floor: bridge.engineP50, unit: 'ms', digits: 2, goal: { ratio: 1.15 } });
+      rows.push({ figure: 'bridge round trip, trivial command, p99', value: bridge.p99, floor: bridge.engineP99, unit: 'ms', digits: 2, goal: { atMost: 1.5 } });
+      rows.push({ figure: `  the same command through the headless driver over a pipe, p50 (p99 ${p99.toFixed(2)} ms)`, value: p50, unit: 'ms', digits: 2 });
     }
     if (sections.has('sdk')) {
       const times = [];
@@ -169,7 +193,8 @@ function pageSizes() {
 }
 
 let bridge = null;
-if (sections.has('start')) bridge = await startUp();
+// The bridge is measured on the programs the start-up rounds start.
+if (sections.has('start') || sections.has('bridge')) bridge = await startUp();
 if (sections.has('bridge') || sections.has('sdk')) await driverFigures(bridge);
 if (sections.has('scan')) await scan();
 if (sections.has('procs')) await processList();

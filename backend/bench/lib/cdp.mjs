@@ -11,7 +11,13 @@ export async function waitForPageTarget(port, { limitMs = 30_000, everyMs = 10, 
     try {
       const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
       const page = targets.find((t) => t.type === 'page' && t.webSocketDebuggerUrl);
-      if (page) return page;
+      // Reached where it was asked for, which may stand in for the port the
+      // engine listens on.
+      if (page) {
+        const url = new URL(page.webSocketDebuggerUrl);
+        url.host = `127.0.0.1:${port}`;
+        return { ...page, webSocketDebuggerUrl: url.href };
+      }
     } catch {
       // not listening yet
     }
@@ -43,6 +49,8 @@ export async function connectPage(target) {
       socket.send(JSON.stringify({ id, method, params }));
     });
   return {
+    /** One command of the protocol; resolves its result. */
+    command: send,
     /** The value of `expression` in the page; a promise is awaited. */
     async evaluate(expression) {
       const { result, exceptionDetails } = await send('Runtime.evaluate', {

@@ -2,13 +2,30 @@
 
 const number = (value, unit, digits) => (value == null ? '—' : `${value.toFixed(digits)} ${unit}`);
 
+/** A count of rounds, "k of n"; its goal, when it has one, is every round. */
+function countRow(row) {
+  const { k, n } = row.count;
+  const met = row.goal?.everyRound ? k === n : null;
+  return {
+    figure: row.figure,
+    halvicor: `${k} of ${n}`,
+    floor: '—',
+    ratio: '—',
+    goal: row.goal?.everyRound ? `${n} of ${n}` : '—',
+    met: met == null ? '—' : met ? 'yes' : 'no',
+    raw: { ...row, met },
+  };
+}
+
 /**
- * rows: { figure, value, floor, unit, digits, goal: { ratio } | { at most } | null, floorNote }
- * Ratio is value / floor; a row meets its goal when its ratio (or its value)
- * is within it.
+ * rows: { figure, value, floor, unit, digits, goal: { ratio } | { atMost } | null, floorNote }
+ * or { figure, count: { k, n }, goal: { everyRound } | null }.
+ * Ratio is value / floor; a row meets its goal when its ratio (or its value,
+ * or its count) is within it.
  */
 export function tableRows(rows) {
   return rows.map((row) => {
+    if (row.count) return countRow(row);
     const ratio = row.value != null && row.floor ? row.value / row.floor : null;
     let goal = '—';
     let met = null;

@@ -2,10 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <array>
-#include <vector>
-
 #include "log/core_log.hpp"
 #include "probe/echo_packet.hpp"
 #include "probe/echo_target.hpp"
@@ -15,35 +11,23 @@
 namespace halvicor::probe {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = EchoTally::Clock;
 using wireguard::Outcome;
-
-struct EchoTally {
-  std::uint16_t identifier = 0;
-  std::array<std::optional<Clock::time_point>, kEchoCount> sent_at{};
-  std::array<bool, kEchoCount> answered{};
-  int sent = 0;
-  int received = 0;
-  std::vector<std::chrono::nanoseconds> rtts;
-
-  [[nodiscard]] int valid() const { return static_cast<int>(rtts.size()); }
-};
 
 // Counts a reply once for a request that was sent; logs anything else.
 void take_ipv4(EchoTally& tally, std::span<const std::uint8_t> packet, std::string_view address) {
-  auto sequence = echo_reply_sequence(packet, tally.identifier);
-  if (!sequence) {
-    append_core_log(
-        fmt::format("data-plane {}: got a V4 packet that was not this echo (len={})", address, packet.size()));
-    return;
+  const EchoReply reply = tally.take_reply(packet, Clock::now());
+  switch (reply.kind) {
+    case EchoReply::Kind::counted:
+      return;
+    case EchoReply::Kind::not_this_echo:
+      append_core_log(
+          fmt::format("data-plane {}: got a V4 packet that was not this echo (len={})", address, packet.size()));
+      return;
+    case EchoReply::Kind::unexpected:
+      append_core_log(fmt::format("data-plane {}: duplicate or unexpected echo seq={}", address, reply.sequence));
+      return;
   }
-  const std::uint16_t s = *sequence;
-  if (s >= kEchoCount || !tally.sent_at[s] || tally.answered[s]) {
-    append_core_log(fmt::format("data-plane {}: duplicate or unexpected echo seq={}", address, s));
-    return;
-  }
-  tally.answered[s] = true;
-  tally.rtts.push_back(Clock::now() - *tally.sent_at[s]);
 }
 
 // Reads and tallies datagrams until `deadline`, or until every request sent so
@@ -51,7 +35,7 @@ void take_ipv4(EchoTally& tally, std::span<const std::uint8_t> packet, std::stri
 asio::awaitable<bool> take_replies_until(EchoTally& tally, wireguard::PeerState& peer, UdpSocket& socket,
                                          std::string_view address, Clock::time_point deadline,
                                          bool until_all_answered) {
-  while (!until_all_answered || tally.valid() < tally.sent) {
+  while (!until_all_answered || !tally.all_answered()) {
     auto left = time_left(deadline);
     if (left == Clock::duration::zero()) break;
     PacketBuffer datagram{};
@@ -61,7 +45,7 @@ asio::awaitable<bool> take_replies_until(EchoTally& tally, wireguard::PeerState&
       append_core_log(fmt::format("data-plane {}: recv error: {}", address, got.error.message()));
       co_return false;
     }
-    ++tally.received;
+    tally.note_received();
     PacketBuffer plain{};
     Outcome opened = peer.decapsulate(std::span(datagram).first(got.size), plain);
     if (opened.kind == Outcome::Kind::error) {
@@ -87,7 +71,8 @@ asio::awaitable<bool> send_requests(EchoTally& tally, wireguard::PeerState& peer
   const auto target = echo_target();
   bool receiving = true;
   for (int n = 0; n < kEchoCount; ++n) {
-    auto request = build_icmp_probe(source, target, tally.identifier, static_cast<std::uint16_t>(n));
+    const auto sequence = static_cast<std::uint16_t>(n);
+    auto request = build_icmp_probe(source, target, tally.identifier(), sequence);
     PacketBuffer buffer{};
     Outcome sealed = peer.encapsulate(request, buffer);
     if (sealed.kind != Outcome::Kind::to_network) {
@@ -99,8 +84,7 @@ asio::awaitable<bool> send_requests(EchoTally& tally, wireguard::PeerState& peer
       append_core_log(fmt::format("data-plane {}: seq={} send failed: {}", address, n, error.message()));
       continue;
     }
-    tally.sent_at[static_cast<std::size_t>(n)] = sent_at;
-    ++tally.sent;
+    tally.note_sent(sequence, sent_at);
     if (n == kEchoCount - 1) break;
     const auto gap_end = sent_at + kEchoSpacing;
     if (receiving) receiving = co_await take_replies_until(tally, peer, socket, address, gap_end, false);
@@ -120,22 +104,14 @@ asio::awaitable<EchoOutcome> run_echo_test(wireguard::PeerState& peer, UdpSocket
     co_return EchoOutcome{};
   }
 
-  EchoTally tally;
-  tally.identifier = static_cast<std::uint16_t>(wireguard::random_u32() & 0xFFFF);
+  EchoTally tally(static_cast<std::uint16_t>(wireguard::random_u32() & 0xFFFF));
   const bool receiving = co_await send_requests(tally, peer, socket, source, address);
-  if (tally.sent == 0) co_return EchoOutcome{};
+  if (tally.sent() == 0) co_return EchoOutcome{};
 
   if (receiving) co_await take_replies_until(tally, peer, socket, address, Clock::now() + kEchoWait, true);
-  append_core_log(
-      fmt::format("data-plane {}: sent={} received={} valid={}", address, tally.sent, tally.received, tally.valid()));
-
-  std::sort(tally.rtts.begin(), tally.rtts.end());
-  EchoOutcome outcome;
-  const int k = tally.valid();
-  if (k > 0) outcome.rtt = tally.rtts[static_cast<std::size_t>(k / 2)];
-  outcome.loss = 1.0 - static_cast<double>(k) / static_cast<double>(tally.sent);
-  outcome.status = k > 0 ? ProbeStatus::complete : ProbeStatus::data_plane_failed;
-  co_return outcome;
+  append_core_log(fmt::format("data-plane {}: sent={} received={} valid={}", address, tally.sent(), tally.received(),
+                              tally.valid()));
+  co_return tally.outcome();
 }
 
 }  // namespace halvicor::probe

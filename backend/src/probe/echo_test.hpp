@@ -2,23 +2,15 @@
 
 #include <asio/awaitable.hpp>
 #include <chrono>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "probe/probe_result.hpp"
+#include "probe/echo_tally.hpp"
 #include "probe/udp_io.hpp"
 #include "probe/wireguard/peer_state.hpp"
 
 namespace halvicor::probe {
 
-struct EchoOutcome {
-  std::optional<std::chrono::nanoseconds> rtt;  // upper median of the answered echoes
-  double loss = 1.0;
-  ProbeStatus status = ProbeStatus::data_plane_failed;
-};
-
-inline constexpr int kEchoCount = 5;
 inline constexpr auto kEchoSpacing = std::chrono::milliseconds(50);
 inline constexpr auto kEchoWait = std::chrono::milliseconds(1500);
 

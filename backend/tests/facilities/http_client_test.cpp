@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
 #include <atomic>
 #include <future>
 #include <nlohmann/json.hpp>
@@ -11,9 +14,28 @@
 
 #include "support/https_server.hpp"
 #include "support/temp_folder.hpp"
+#ifdef _WIN32
+#include "support/wine.hpp"
+#endif
 
 namespace halvicor::facilities {
 namespace {
+
+// Whether the resolver turns "localhost" into 127.0.0.1, where the servers listen.
+bool localhost_is_loopback() {
+  asio::io_context io;
+  asio::ip::tcp::resolver resolver(io);
+  asio::error_code error;
+  const auto found = resolver.resolve("localhost", "", error);
+  if (error) return false;
+  const auto loopback = asio::ip::make_address_v4("127.0.0.1");
+  return std::any_of(found.begin(), found.end(),
+                     [&](const auto& entry) { return entry.endpoint().address() == loopback; });
+}
+
+// The servers are addressed by name, not by address: given a CA file, libcurl's
+// Schannel back end matches the certificate against the host's DNS names only.
+std::string origin(int port) { return "https://localhost:" + std::to_string(port); }
 
 // Two HTTPS servers on loopback (two origins: two ports) with the test CA.
 class HttpClientTest : public ::testing::Test {
@@ -41,9 +63,8 @@ class HttpClientTest : public ::testing::Test {
       server->Post("/echo", echo);
     }
     first_->Get("/same-origin", [](const auto&, auto& res) { res.set_redirect("/echo", 302); });
-    first_->Get("/other-origin", [this](const auto&, auto& res) {
-      res.set_redirect("https://127.0.0.1:" + std::to_string(second_port_) + "/echo", 302);
-    });
+    first_->Get("/other-origin",
+                [this](const auto&, auto& res) { res.set_redirect(origin(second_port_) + "/echo", 302); });
     first_->Get("/to-plain-http", [](const auto&, auto& res) { res.set_redirect("http://127.0.0.1:1/echo", 302); });
     first_->Post("/see-other", [](const auto&, auto& res) { res.set_redirect("/echo", 303); });
     first_->Get("/loop", [](const auto&, auto& res) { res.set_redirect("/loop", 302); });
@@ -78,6 +99,7 @@ class HttpClientTest : public ::testing::Test {
     });
     threads_.emplace_back([this] { first_->listen_after_bind(); });
     threads_.emplace_back([this] { second_->listen_after_bind(); });
+    ASSERT_TRUE(localhost_is_loopback()) << "\"localhost\" does not resolve to 127.0.0.1 on this machine";
   }
 
   void TearDown() override {
@@ -86,7 +108,7 @@ class HttpClientTest : public ::testing::Test {
     for (auto& t : threads_) t.join();
   }
 
-  std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(first_port_) + path; }
+  std::string url(const std::string& path) const { return origin(first_port_) + path; }
 
   Result<HttpResponse> fetch(HttpRequest request) {
     std::atomic<bool> cancelled{false};
@@ -212,6 +234,14 @@ TEST_F(HttpClientTest, ErrorTextsLeaveOutUserPartQueryAndFragment) {
 TEST_F(HttpClientTest, UntrustedCertificateFails) {
   options_.extra_ca_file.reset();
   auto answer = fetch(get(url("/echo")));
+#ifdef _WIN32
+  // Without a CA file libcurl leaves the check to Schannel, which Wine's does
+  // not make: there the untrusted server is accepted.
+  if (testing::windows_or_wine(false, true)) {
+    EXPECT_TRUE(answer.ok()) << "Wine's Schannel now checks the server certificate: " << answer.error();
+    return;
+  }
+#endif
   ASSERT_FALSE(answer.ok());
   EXPECT_TRUE(answer.error().starts_with("request to " + url("/echo") + " failed: ")) << answer.error();
 }
