@@ -22,7 +22,7 @@ import { startDriver } from './lib/driver.mjs';
 import { startIsolation } from './lib/isolation.mjs';
 import { firstPaintJavaScript } from './lib/page-size.mjs';
 import { scanRoutes, startScanRig } from './lib/probe-scan.mjs';
-import { listProcessesTimes, plainProcessTableRead, probePacingFloor, startSleepers } from './lib/procs.mjs';
+import { listProcessesTimes, plainListingTimes, probePacingFloor, startSleepers } from './lib/procs.mjs';
 import { measureStart, scriptStartMark } from './lib/start-up.mjs';
 import { alternate, median, percentile } from './lib/stats.mjs';
 import { markdownTable, tableRows } from './lib/table.mjs';
@@ -171,19 +171,13 @@ async function processList() {
   try {
     const runs = await alternate(rounds, {
       listed: () => listProcessesTimes(bin('halvicor-invoke')),
-      plain: () => plainProcessTableRead(bin('halvicor-bench-floors')),
+      plain: () => plainListingTimes(bin('halvicor-bench-floors')),
     });
     figures.processes = { sleepers: sleepers.count, ...runs };
-    const plain = median(runs.plain.map((r) => r.median_ms));
-    const shown = `${runs.plain[0].processes} processes`;
-    rows.push({ figure: `\`list_processes\`, ${shown}, cold icon cache`, value: median(runs.listed.map((r) => r.coldMs)), floor: plain, unit: 'ms', digits: 1, goal: { ratio: 1.5 } });
-    rows.push({ figure: `\`list_processes\`, ${shown}, warm icon cache`, value: median(runs.listed.map((r) => r.warmMs)), floor: plain, unit: 'ms', digits: 1 });
-    rows.push({ figure: '  the plain read that also takes the names the list needs (no executable to read)', value: median(runs.plain.map((r) => r.with_names_ms)), floor: plain, unit: 'ms', digits: 1 });
-    const afterIdle = median(runs.plain.map((r) => r.with_names_after_idle_ms));
-    rows.push({ figure: `  the same, after ${runs.plain[0].idle_ms} ms idle as the first listing is`, value: afterIdle, floor: plain, unit: 'ms', digits: 1 });
-    // The list as against the plain read of what it needs, taken alike.
-    rows.push({ figure: '  cold listing against that read after the same idle spell', value: median(runs.listed.map((r) => r.coldMs)), floor: afterIdle, unit: 'ms', digits: 1 });
-    rows.push({ figure: '  warm listing against the read with names, back to back', value: median(runs.listed.map((r) => r.warmMs)), floor: median(runs.plain.map((r) => r.with_names_ms)), unit: 'ms', digits: 1 });
+    const of = (run, key) => median(runs[run].map((r) => r[key]));
+    const shown = `${median(runs.plain.map((r) => r.entries))} processes`;
+    rows.push({ figure: `\`list_processes\`, ${shown}, cold icon cache`, value: of('listed', 'coldMs'), floor: of('plain', 'coldMs'), unit: 'ms', digits: 1, goal: { ratio: 1.5 } });
+    rows.push({ figure: `\`list_processes\`, ${shown}, warm icon cache`, value: of('listed', 'warmMs'), floor: of('plain', 'warmMs'), unit: 'ms', digits: 1, goal: { ratio: 1.2 } });
   } finally {
     sleepers.stop();
   }

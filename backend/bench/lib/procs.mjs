@@ -2,11 +2,13 @@
 // small program under many names, so that the list holds many executables.
 // `list_processes` through the headless driver, cold (the first call of a
 // fresh process, its icon cache empty) and warm, against a plain read of the
-// process table by halvicor-bench-floors.
+// same information (ids, names, paths) by halvicor-bench-floors, answered
+// over a pipe the way the driver answers and timed the same way.
 import { spawn, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { createInterface } from 'node:readline';
 import { commandReply, startDriver } from './driver.mjs';
 import { median } from './stats.mjs';
 
@@ -32,7 +34,22 @@ export async function startSleepers() {
   };
 }
 
-/** One fresh driver: the first listing (cold) and the median of the next ones (warm), in ms. */
+// The first listing of a fresh process (cold) after the start has settled,
+// then the median of the next ones (warm), in ms; `list` answers one listing.
+async function coldAndWarm(list) {
+  await new Promise((done) => setTimeout(done, settleMs));
+  const time = async () => {
+    const start = performance.now();
+    const entries = await list();
+    return { ms: performance.now() - start, entries: entries.length };
+  };
+  const cold = await time();
+  const warm = [];
+  for (let i = 0; i < warmCalls; i++) warm.push((await time()).ms);
+  return { coldMs: cold.ms, warmMs: median(warm), entries: cold.entries };
+}
+
+/** One fresh driver's `list_processes`, cold and warm. */
 export async function listProcessesTimes(invokePath) {
   const home = mkdtempSync(join(tmpdir(), 'halvicor-bench-list-'));
   const invoke = startDriver(invokePath, { XDG_DATA_HOME: home, TMPDIR: home });
@@ -40,29 +57,37 @@ export async function listProcessesTimes(invokePath) {
     await commandReply(invoke, 'log_file_path'); // the driver is up
     // What a start does in the background (the SDK's version, say) is over
     // before the first listing, which is to measure the empty icon cache only.
-    await new Promise((done) => setTimeout(done, settleMs));
-    const time = async () => {
-      const start = performance.now();
-      const entries = await commandReply(invoke, 'list_processes');
-      return { ms: performance.now() - start, entries: entries.length };
-    };
-    const cold = await time();
-    const warm = [];
-    for (let i = 0; i < warmCalls; i++) warm.push((await time()).ms);
-    return { coldMs: cold.ms, warmMs: median(warm), entries: cold.entries };
+    return await coldAndWarm(() => commandReply(invoke, 'list_processes'));
   } finally {
     await invoke.stop();
     rmSync(home, { recursive: true, force: true });
   }
 }
 
-// The plain read back to back, and after the same idle spell as the first
-// listing of a fresh driver waits out: the kernel's and the processor's caches
-// have gone cold by then, and that costs the plain read too.
-export function plainProcessTableRead(floorsPath) {
-  const run = spawnSync(floorsPath, ['process-table', String(warmCalls + 1), String(settleMs)], { encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`${floorsPath} process-table: ${run.stderr}`);
-  return JSON.parse(run.stdout);
+/** One fresh plain reader answering over a pipe as the driver does, cold and warm. */
+export async function plainListingTimes(floorsPath) {
+  const reader = spawn(floorsPath, ['process-table-lines'], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const waiting = new Map();
+  let nextId = 0;
+  createInterface({ input: reader.stdout }).on('line', (line) => {
+    const { id, reply } = JSON.parse(line);
+    waiting.get(id)?.(reply);
+    waiting.delete(id);
+  });
+  const ended = new Promise((done) => reader.on('exit', done));
+  const list = () =>
+    new Promise((resolve) => {
+      const id = ++nextId;
+      waiting.set(id, resolve);
+      reader.stdin.write(`${JSON.stringify({ id })}\n`);
+    });
+  try {
+    await list(); // the reader is up
+    return await coldAndWarm(list);
+  } finally {
+    reader.stdin.end();
+    await ended;
+  }
 }
 
 export function probePacingFloor(floorsPath, targets) {

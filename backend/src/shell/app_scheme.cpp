@@ -7,6 +7,8 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include "platform/resident_pages.hpp"
+
 namespace halvicor::shell {
 
 void register_app_scheme() {
@@ -61,6 +63,14 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
                     ? QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), file.size())
                     : file.uncompressedData());
   body->open(QIODevice::ReadOnly);
+  if (file.compressionAlgorithm() == QResource::NoCompression) {
+    // Once the engine has the file, the program's own pages of it are of no
+    // further use, and the files of the first screen alone fill hundreds of
+    // KB: they are left to the system, which reads them again if asked twice.
+    QObject::connect(body, &QObject::destroyed, [data = file.data(), size = static_cast<std::size_t>(file.size())] {
+      platform::release_resident_pages(data, size);
+    });
+  }
   job->reply(mime_type_for(path), body);
 }
 

@@ -1,8 +1,9 @@
 #include "shell/main_window.hpp"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QVBoxLayout>
+
+#include "shell/program_icon.hpp"
 
 namespace halvicor::shell {
 
@@ -10,7 +11,7 @@ MainWindow::MainWindow(const WindowConfig& config, QWidget* parent)
     : QWidget(parent), view_(new QWebEngineView(this)), label_(QString::fromStdString(config.label)) {
   setObjectName(label_);
   setWindowTitle(QString::fromStdString(config.title));
-  setWindowIcon(QIcon(":/icons/32x32.png"));
+  setWindowIcon(program_icon());
   Qt::WindowFlags flags = Qt::Window;
   if (!config.decorations) flags |= Qt::FramelessWindowHint;
   if (config.always_on_top) flags |= Qt::WindowStaysOnTopHint;

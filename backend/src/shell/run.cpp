@@ -1,7 +1,6 @@
 #include "shell/run.hpp"
 
 #include <QApplication>
-#include <QIcon>
 #include <QMetaObject>
 #include <QProcess>
 #include <QWebChannel>
@@ -24,6 +23,7 @@
 #include "shell/facilities.hpp"
 #include "shell/main_window.hpp"
 #include "shell/page_language.hpp"
+#include "shell/program_icon.hpp"
 #include "shell/qt_app_handle.hpp"
 #include "shell/single_instance.hpp"
 #include "shell/web_page.hpp"
@@ -74,7 +74,7 @@ int run_until_exit(int argc, char** argv, NextStart& next) {
   // Taken before the application object removes the arguments it knows.
   const QStringList arguments = arguments_after_program(argc, argv);
   QApplication qt_app(argc, argv);
-  QApplication::setWindowIcon(QIcon(":/icons/32x32.png"));
+  QApplication::setWindowIcon(program_icon());
   // The program ends when an exit path says so, not when a window happens to
   // be the last one to close while the main window is hidden in the tray.
   QApplication::setQuitOnLastWindowClosed(false);

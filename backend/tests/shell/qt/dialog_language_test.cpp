@@ -6,25 +6,15 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "shell/qt/application.hpp"
 
 namespace {
 
 using halvicor::shell::DialogLanguage;
-
-// One application for the whole run, as in the program; no display needed.
-QGuiApplication& application() {
-  static int argc = 1;
-  static char name[] = "halvicor_shell_tests";
-  static char* argv[] = {name, nullptr};
-  static const auto app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
-  }();
-  return *app;
-}
+using halvicor::testing::application;
 
 // The button of the open dialog, as the dialog itself asks for it.
 QString open_button() { return QCoreApplication::translate("QFileDialog", "&Open"); }
