@@ -103,7 +103,7 @@ test('paints the light and dark colour tokens', async ({ page }) => {
   // The page's script comes after the first paint, and may come after the
   // document's load: it stores its settings as it starts, so the test's own
   // goes in after that.
-  await page.waitForFunction(() => window.__halvicorStarted === true);
+  await page.waitForFunction(() => '__halvicorTest' in window);
 
   await page.evaluate(() => localStorage.setItem('settings', JSON.stringify({ theme: 'dark' })));
   await page.reload();

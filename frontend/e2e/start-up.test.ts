@@ -56,7 +56,7 @@ for (const { locale, theme } of [
     await shoot(page, `start-up-${locale}-1-before-script`);
 
     await release();
-    await page.waitForFunction(() => window.__halvicorStarted === true);
+    await page.waitForFunction(() => '__halvicorTest' in window);
     const mobile = page.locator('input[type="tel"]');
     await expect(mobile).toBeFocused();
     await shoot(page, `start-up-${locale}-2-script-ran`);

@@ -2,7 +2,7 @@ import { createRoot, hydrateRoot } from 'react-dom/client';
 import { holdsFirstScreen } from './layout/first-screen-place';
 import { PageRoot } from './PageRoot';
 import { holdEarlyErrors } from './telemetry';
-import { installTestHooks, markPageStarted } from './testing/test-hooks';
+import { exposeTestHooks, installTestHooks } from './testing/test-hooks';
 import { afterFirstPaint } from './util/after-first-paint';
 
 /**
@@ -14,12 +14,11 @@ export function startPage(root: HTMLElement): void {
   holdEarlyErrors();
 
   // A test build installs its hooks first, so a back end the test scripted
-  // answers the page's first commands and the test can point the client at
-  // its stand-in, and tells the test once the page has started. A release
-  // build leaves them out.
+  // answers the page's first commands, and hands them to the test once the
+  // page has started. A release build leaves them out.
   const testing = __ACCOUNT_SERVICE_STAND_IN__ !== null;
   if (testing) installTestHooks();
-  const started = testing ? markPageStarted : undefined;
+  const started = testing ? exposeTestHooks : undefined;
 
   const page = <PageRoot onStarted={started} />;
   if (holdsFirstScreen(root)) hydrateRoot(root, page);

@@ -105,14 +105,14 @@ export async function startProgram(display, { env = {}, dataHome = newDataHome()
   // the first one's messages. Installed again in every document the page loads.
   // The page's script, which opens the page's own channel, runs only after the
   // document's first paint, so the test's channel is opened once the page has
-  // started (the test build then says so), never before the
+  // started (the test build then hands out its hooks), never before the
   // page's, which would take its messages.
   const installBridge = () => {
     let bridge;
     window.__halvicorEvents = [];
     const pageStarted = () =>
       new Promise((done) => {
-        const look = () => (window.__halvicorStarted === true ? done() : setTimeout(look, 10));
+        const look = () => (window.__halvicorTest !== undefined ? done() : setTimeout(look, 10));
         look();
       });
     window.__halvicorBridge = () =>

@@ -20,18 +20,11 @@ declare global {
      * from the first call on; a name "facility|operation" scripts a facility.
      */
     __halvicorFakeBackEnd?: Record<string, FakeHandler>;
-    /** Set once the page has taken its first screen over and its parts have started. */
-    __halvicorStarted?: true;
   }
 }
 
-/**
- * Answers the page's commands as the test scripted them before the page loaded,
- * and hands the test its hooks; runs before the page's first render, so a test
- * can point the client at its stand-in before the page's first requests.
- */
+/** Answers the page's commands as the test scripted them before the page loaded; runs before the page's first render. */
 export function installTestHooks(): void {
-  window.__halvicorTest = { api, setStandInBases, backEnd: { setFakeHandler, emitFakeEvent } };
   for (const [name, handler] of Object.entries(window.__halvicorFakeBackEnd ?? {})) {
     const [facility, operation] = name.split('|');
     if (operation === undefined) setFakeHandler(name, handler);
@@ -40,9 +33,9 @@ export function installTestHooks(): void {
 }
 
 /**
- * Tells the test the page has taken its first screen over, so a test that
- * waits for it finds the page rendered, listening and its settings stored.
+ * Hands the hooks to the test once the page has taken its first screen over,
+ * so a test that waits for them finds the page rendered and listening.
  */
-export function markPageStarted(): void {
-  window.__halvicorStarted = true;
+export function exposeTestHooks(): void {
+  window.__halvicorTest = { api, setStandInBases, backEnd: { setFakeHandler, emitFakeEvent } };
 }
