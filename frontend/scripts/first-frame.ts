@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { createServer, type HtmlTagDescriptor, type Plugin, type ResolvedConfig, type ViteDevServer } from 'vite';
 
 const pageRoot = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const markupModule = '/src/first-screen-markup.tsx';
+const markupModule = '/src/layout/first-screen-markup.tsx';
 const emptyRoot = '<div id="root"></div>';
 
 /** The document with the first screen's templates ahead of its one empty root element and `place` right after it. */

@@ -1,8 +1,8 @@
 import { renderToString } from 'react-dom/server';
-import { availableLocales, type LocaleCode } from './i18n';
-import { loadDictionary } from './i18n/dictionaries';
-import { PageRoot } from './PageRoot';
-import { firstScreenTemplate } from './layout/first-screen-place';
+import { availableLocales, type LocaleCode } from '../i18n';
+import { loadDictionary } from '../i18n/dictionaries';
+import { PageRoot } from '../PageRoot';
+import { firstScreenTemplate } from './first-screen-place';
 
 /**
  * Renders `work` as if `locale` were stored: the page reads its stored choices
