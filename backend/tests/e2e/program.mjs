@@ -103,29 +103,17 @@ export async function startProgram(display, { env = {}, dataHome = newDataHome()
   await page.waitForLoadState('load');
   // One channel for every call: a second channel on the transport would take
   // the first one's messages. Installed again in every document the page loads.
-  // The page's script, which opens the page's own channel, runs only after the
-  // document's first paint, so the test's channel is opened once the page has
-  // started (the test build then hands out its hooks), never before the
-  // page's, which would take its messages.
   const installBridge = () => {
     let bridge;
     window.__halvicorEvents = [];
-    const pageStarted = () =>
-      new Promise((done) => {
-        const look = () => (window.__halvicorTest !== undefined ? done() : setTimeout(look, 10));
-        look();
-      });
     window.__halvicorBridge = () =>
-      (bridge ??= pageStarted().then(
-        () =>
-          new Promise((done) =>
-            new QWebChannel(qt.webChannelTransport, (channel) => {
-              channel.objects.halvicor.event.connect((name, payload) =>
-                window.__halvicorEvents.push({ name, payload: JSON.parse(payload) }),
-              );
-              done(channel.objects.halvicor);
-            }),
-          ),
+      (bridge ??= new Promise((done) =>
+        new QWebChannel(qt.webChannelTransport, (channel) => {
+          channel.objects.halvicor.event.connect((name, payload) =>
+            window.__halvicorEvents.push({ name, payload: JSON.parse(payload) }),
+          );
+          done(channel.objects.halvicor);
+        }),
       ));
   };
   await page.addInitScript(installBridge);
