@@ -8,7 +8,8 @@ const unreportedPaintMs = 1000;
  * Loads the page's entry module `src` once the engine has painted the first
  * screen written into the document, so that compiling and running the page's
  * script never holds that paint back; at once when the window is hidden and
- * nothing will be painted.
+ * nothing will be painted. The screen takes typing meanwhile; the page keeps
+ * what was typed when it takes the screen over.
  */
 export function loadEntryAfterFirstPaint(src: string): void {
   const load = () => {
