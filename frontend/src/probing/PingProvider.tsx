@@ -11,8 +11,7 @@ const PingContext = createContext<PingContextValue | null>(null);
 export function PingProvider({ children }: { children: ReactNode }) {
   const { settings } = useSettings();
   const [scanner] = useState(() => new RouteScanner());
-  // A new one's first snapshot is also the one the page document was built with.
-  const snapshot = useSyncExternalStore(scanner.subscribe, scanner.getSnapshot, scanner.getSnapshot);
+  const snapshot = useSyncExternalStore(scanner.subscribe, scanner.getSnapshot);
 
   // Before any handler of this render can start a scan.
   useLayoutEffect(() => {

@@ -23,19 +23,11 @@ declare global {
   }
 }
 
-/** Answers the page's commands as the test scripted them before the page loaded; runs before the page's first render. */
 export function installTestHooks(): void {
   for (const [name, handler] of Object.entries(window.__halvicorFakeBackEnd ?? {})) {
     const [facility, operation] = name.split('|');
     if (operation === undefined) setFakeHandler(name, handler);
     else setFakeFacilityHandler(facility, operation, handler);
   }
-}
-
-/**
- * Hands the hooks to the test once the page has taken its first screen over,
- * so a test that waits for them finds the page rendered and listening.
- */
-export function exposeTestHooks(): void {
   window.__halvicorTest = { api, setStandInBases, backEnd: { setFakeHandler, emitFakeEvent } };
 }
