@@ -49,11 +49,16 @@ CommandReply run_plain_body(PlainDispatch dispatch, const CommandSpec& spec, Com
   }
 }
 
-// Runs `body` as a coroutine on `where` and hands its reply to the main thread.
-void spawn_command_on(CommandContext& ctx, const asio::any_io_executor& where, std::string_view name,
-                      std::function<asio::awaitable<CommandReply>()> body, Responder respond) {
+}  // namespace
+
+std::string unexpected_failure_text(std::string_view command, std::string_view what) {
+  return fmt::format("command {} failed unexpectedly: {}", command, what);
+}
+
+void spawn_command_task(CommandContext& ctx, std::string_view name, std::function<asio::awaitable<CommandReply>()> body,
+                        Responder respond) {
   asio::co_spawn(
-      where,
+      ctx.runtime.executor(),
       [&ctx, command = std::string(name), body = std::move(body),
        respond = std::move(respond)]() mutable -> asio::awaitable<void> {
         CommandReply reply = CommandReply::failure("");
@@ -68,17 +73,6 @@ void spawn_command_on(CommandContext& ctx, const asio::any_io_executor& where, s
       asio::detached);
 }
 
-}  // namespace
-
-std::string unexpected_failure_text(std::string_view command, std::string_view what) {
-  return fmt::format("command {} failed unexpectedly: {}", command, what);
-}
-
-void spawn_command_task(CommandContext& ctx, std::string_view name, std::function<asio::awaitable<CommandReply>()> body,
-                        Responder respond) {
-  spawn_command_on(ctx, ctx.runtime.executor(), name, std::move(body), std::move(respond));
-}
-
 bool invoke_handler(CommandContext& ctx, std::string_view name, nlohmann::json args, Responder respond) {
   const CommandSpec* spec = find_command(name);
   if (spec == nullptr) return false;
@@ -90,13 +84,13 @@ bool invoke_handler(CommandContext& ctx, std::string_view name, nlohmann::json a
 
   if (spec->runs == commands::Runs::blocking) {
     // A body that waits on files, processes or the SDK: off the window's thread,
-    // and off the workers too. It starts on the pool for blocking work itself,
-    // not on a worker that would only hand it over and wait: each hand-over
-    // wakes one more thread, a cost of its own on the way to every reply.
-    spawn_command_on(
-        ctx, ctx.runtime.blocking_executor(), spec->name,
+    // and off the workers too. The arguments stay in this coroutine's frame and
+    // the job only refers to them, so that nothing the job owns outlives it.
+    spawn_command_task(
+        ctx, spec->name,
         [&ctx, spec, args = std::move(args)]() -> asio::awaitable<CommandReply> {
-          co_return run_plain_body(commands::dispatch_blocking, *spec, ctx, args);
+          co_return co_await ctx.runtime.blocking(
+              [&] { return run_plain_body(commands::dispatch_blocking, *spec, ctx, args); });
         },
         std::move(respond));
     return true;
