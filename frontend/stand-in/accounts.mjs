@@ -103,6 +103,11 @@ export class Accounts {
     return grant;
   }
 
+  /** The generation of the access token `bearer`, expired or not; null for one never issued. */
+  generationOf(bearer) {
+    return (bearer && this.accessTokens.get(tokenDigest(bearer))?.generation) ?? null;
+  }
+
   rotate(refresh) {
     const grant = typeof refresh === 'string' ? this.refreshTokens.get(tokenDigest(refresh)) : undefined;
     if (!grant || this.revokedFamilies.has(grant.family)) {

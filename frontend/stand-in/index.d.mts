@@ -10,6 +10,8 @@ export interface StandInRequest {
   headers: { accept: string | null; platform: string | null; version: string | null; deviceId: string | null; contentType: string | null };
   bearer: 'present' | 'absent';
   auth: { user: string; family: string; generation: number } | null;
+  /** The generation of the access token the request carried, expired or not. */
+  carried: number | null;
   status: number | null;
   code?: string | null;
 }

@@ -205,6 +205,7 @@ export async function startStandIn({
       },
       bearer: headers.authorization ? 'present' : 'absent',
       auth: null,
+      carried: null,
       status: null,
     };
     requests.push(entry);
@@ -249,6 +250,9 @@ export async function startStandIn({
     const bearer = /^Bearer (.+)$/.exec(headers.authorization ?? '')?.[1];
     let grant = null;
     if (route.auth) {
+      // The generation of the token carried, even one refused: a request sent
+      // before a refresh may arrive after it.
+      entry.carried = accounts.generationOf(bearer);
       grant = accounts.authenticate(bearer);
       entry.auth = { user: grant.user.mobile, family: grant.family, generation: grant.generation };
     } else if (headers.authorization !== undefined) {

@@ -16,8 +16,13 @@ export async function startTrayHost(display) {
     env: { ...process.env, DISPLAY: display },
     stdio: 'ignore',
   });
+  let ended = null;
+  trayer.on('exit', (code, signal) => (ended = code ?? signal));
   // The program looks for a tray once, at start: the tray is there first.
-  await until(() => x(display, 'xdotool', ['search', '--classname', 'trayer']).stdout.trim(), 'the tray host shows');
+  await until(() => {
+    if (ended !== null) throw new Error(`the tray host ended (${ended}) before it showed`);
+    return x(display, 'xdotool', ['search', '--classname', 'trayer']).stdout.trim();
+  }, 'the tray host shows');
   return { stop: () => trayer.kill() };
 }
 

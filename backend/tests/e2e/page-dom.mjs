@@ -10,20 +10,66 @@ export const text = (page, selector) => page.evaluate((s) => document.querySelec
 export const attribute = (page, selector, name) =>
   page.evaluate(([s, n]) => document.querySelector(s)?.getAttribute(n) ?? null, [selector, name]);
 
-/** Clicks the middle of the first element `selector` finds, once it is on screen and enabled. */
+/**
+ * Where a press would land on the first element `selector` finds, once it is
+ * enabled, scrolled into view, laid out alike over two frames and not covered:
+ * null until then. Arms a check that the next press lands on it.
+ */
+async function steadyMiddle(selector) {
+  const rectOf = () => {
+    const element = document.querySelector(selector);
+    if (!element || element.disabled) return null;
+    const { x, y, width, height } = element.getBoundingClientRect();
+    return width > 0 && height > 0 ? { x, y, width, height } : null;
+  };
+  document.querySelector(selector)?.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  const before = rectOf();
+  if (!before) return null;
+  for (let frame = 0; frame < 2; frame++) await new Promise((next) => requestAnimationFrame(next));
+  const after = rectOf();
+  if (!after || Object.keys(after).some((key) => after[key] !== before[key])) return null;
+  const middle = { x: after.x + after.width / 2, y: after.y + after.height / 2 };
+  const hit = document.elementFromPoint(middle.x, middle.y);
+  if (!hit || !document.querySelector(selector).contains(hit)) return null;
+  // The press's target is fixed when the button goes down, before any handler
+  // of the page can open or move something over it.
+  const press = { landed: false };
+  window.__halvicorPress = press;
+  window.addEventListener(
+    'pointerdown',
+    (event) => {
+      press.landed = event.target instanceof Node && !!document.querySelector(selector)?.contains(event.target);
+    },
+    { capture: true, once: true },
+  );
+  return middle;
+}
+
+/**
+ * Clicks the middle of the first element `selector` finds, as a person would:
+ * once it is on screen, enabled and no longer moving. A page still settling (a
+ * banner arriving above, a card growing) can still move it between the look
+ * and the press; a press that landed elsewhere is made again. A press that
+ * ends the page counts as landed.
+ */
 export async function clickOn(page, selector, what = selector, limit = 10000) {
-  const middle = await until(
-    () =>
-      page.evaluate((s) => {
-        const element = document.querySelector(s);
-        if (!element || element.disabled) return null;
-        const { x, y, width, height } = element.getBoundingClientRect();
-        return width > 0 && height > 0 ? { x: x + width / 2, y: y + height / 2 } : null;
-      }, selector),
+  await until(
+    async () => {
+      const middle = await page.evaluate(steadyMiddle, selector);
+      if (!middle) return false;
+      try {
+        await page.mouse.click(middle.x, middle.y);
+        // No record: the document was replaced since, by the press.
+        return await page.evaluate(() => window.__halvicorPress?.landed ?? true);
+      } catch (error) {
+        // The press ended the page (a quit, a restart, a reload): it landed.
+        if (page.isClosed() || /closed|destroyed|navigat/i.test(error.message)) return true;
+        throw error;
+      }
+    },
     `${what} can be clicked`,
     limit,
   );
-  await page.mouse.click(middle.x, middle.y);
 }
 
 export async function typeInto(page, selector, value) {

@@ -25,17 +25,28 @@ export async function startDisplay({ framebuffer = false } = {}) {
   const folder = framebuffer ? mkdtempSync(join(tmpdir(), 'halvicor-e2e-screen-')) : null;
   for (let display = 140; display < 180; display++) {
     if (existsSync(`/tmp/.X11-unix/X${display}`) || existsSync(`/tmp/.X${display}-lock`)) continue;
-    const args = [`:${display}`, '-screen', '0', '1400x900x24', '-nolisten', 'tcp'];
+    // The server writes its display number to descriptor 3 once it accepts
+    // clients; its socket file shows earlier, while a client is still refused.
+    const args = [`:${display}`, '-screen', '0', '1400x900x24', '-nolisten', 'tcp', '-displayfd', '3'];
     if (folder) args.push('-fbdir', folder);
-    const xvfb = spawn('Xvfb', args, { stdio: 'ignore' });
-    // Seconds on a busy machine; a display that never comes is given up on.
-    for (let i = 0; i < 300; i++) {
-      if (existsSync(`/tmp/.X11-unix/X${display}`)) {
-        return { name: `:${display}`, framebuffer: folder, stop: () => xvfb.kill() };
-      }
-      await sleep(100);
-    }
+    const xvfb = spawn('Xvfb', args, { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+    let hang;
+    const started = await new Promise((done) => {
+      // Only ends a server that hangs: a busy machine may take many seconds.
+      hang = setTimeout(() => done('hung'), 60_000);
+      let written = '';
+      xvfb.stdio[3].on('data', (chunk) => {
+        written += chunk;
+        if (written.includes('\n')) done('ready');
+      });
+      xvfb.on('exit', () => done('ended'));
+      xvfb.on('error', () => done('ended'));
+    }).finally(() => clearTimeout(hang));
+    xvfb.stdio[3].destroy();
+    if (started === 'ready') return { name: `:${display}`, framebuffer: folder, stop: () => xvfb.kill() };
     xvfb.kill();
+    if (started === 'hung') throw new Error(`the X server for :${display} did not start`);
+    // Taken meanwhile by another server: the next number.
   }
   throw new Error('no X display could be started');
 }

@@ -78,7 +78,13 @@ describe('signing in through the program', () => {
     assert.equal(since[refreshAt].status, 200);
     assert.ok(since.slice(0, refreshAt).some((r) => r.path === '/profile' && r.status === 401));
     assert.ok(since.slice(0, refreshAt).every((r) => r.status === 401));
-    assert.ok(since.slice(refreshAt + 1).every((r) => r.status === 200 && r.auth?.generation === 2));
+    // A request sent with the expired token before the refresh may arrive after it, and is refused.
+    const later = since.slice(refreshAt + 1);
+    assert.ok(
+      later.every((r) => (r.carried === 2 ? r.status === 200 && r.auth?.generation === 2 : r.carried === 1 && r.status === 401)),
+      JSON.stringify(later.map(({ path, status, carried }) => ({ path, status, carried }))),
+    );
+    assert.ok(later.some((r) => r.path === '/profile' && r.carried === 2), 'the request is repeated with the rotated token');
     const after = sessionFile().session;
     assert.notEqual(after.refreshToken, before.refreshToken);
     assert.match(after.refreshToken, /^protected:v1:/);
