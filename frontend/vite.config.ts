@@ -23,6 +23,8 @@ export default defineConfig(({ mode }) => ({
     target: engine,
     cssTarget: engine,
     outDir: 'dist',
+    // The engine preloads modules itself; the entry need not carry a stand-in for that.
+    modulePreload: { polyfill: false },
   },
   server: { port: 1420, strictPort: true },
   preview: { port: 4173, strictPort: true },

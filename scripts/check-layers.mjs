@@ -45,7 +45,7 @@ const page = {
     { name: 'features', folders: [], features: true },
     { name: 'registry', folders: ['registry'] },
     { name: 'frame', folders: ['layout'] },
-    { name: 'top', folders: ['App', 'main', 'index', 'testing'] },
+    { name: 'top', folders: ['App', 'main', 'start-page', 'PageRoot', 'first-screen-markup', 'index', 'testing'] },
   ],
 };
 

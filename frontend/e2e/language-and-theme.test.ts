@@ -2,12 +2,12 @@ import { mkdirSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
 import { screenshots } from './support/stand-in';
 
-const origin = 'http://127.0.0.1:4173';
-const isForeign = (url: URL) => url.origin !== origin && url.protocol !== 'data:';
-
 // Telemetry may post to the provider (blocked here, so nothing leaves the
-// machine); everything the page loads must come from its own files.
+// machine); everything the page loads must come from its own files, served
+// wherever this run serves them.
 async function recordForeignLoads(page: Page): Promise<string[]> {
+  const origin = new URL(test.info().project.use.baseURL!).origin;
+  const isForeign = (url: URL) => url.origin !== origin && url.protocol !== 'data:';
   const foreign: string[] = [];
   await page.route(isForeign, (route) => route.abort());
   page.on('request', (request) => {
@@ -100,6 +100,10 @@ test('paints the light and dark colour tokens', async ({ page }) => {
     }));
   await page.goto('/');
   expect(await colours()).toEqual({ dark: false, background: 'rgb(255, 255, 255)', foreground: 'rgb(10, 10, 10)' });
+  // The page's script comes after the first paint, and may come after the
+  // document's load: it stores its settings as it starts, so the test's own
+  // goes in after that.
+  await page.waitForFunction(() => window.__halvicorStarted === true);
 
   await page.evaluate(() => localStorage.setItem('settings', JSON.stringify({ theme: 'dark' })));
   await page.reload();

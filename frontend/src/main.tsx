@@ -1,31 +1,13 @@
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
-import { App } from './App';
-import { AppProviders } from './registry';
-import { holdEarlyErrors } from './telemetry';
-import { installTestHooks } from './testing/test-hooks';
-import { afterFirstPaint } from './util/after-first-paint';
+// The page's entry. A built page document loads it from an inline script once
+// the first screen written into the document has been painted. It fetches the
+// page and the stored language's texts side by side, then hands the document
+// over to the page.
+import { loadDictionary } from './i18n/dictionaries';
+import { storedLocale } from './i18n/stored-locale';
 import './index.css';
 
-holdEarlyErrors();
+performance.mark('halvicor:script-start');
 
-// A test build installs its hooks first, so a back end the test scripted
-// answers the page's first commands. A release build leaves them out.
-if (__ACCOUNT_SERVICE_STAND_IN__ !== null) installTestHooks();
-
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <AppProviders>
-      <App />
-    </AppProviders>
-  </StrictMode>,
+void Promise.all([import('./start-page'), loadDictionary(storedLocale())]).then(([page]) =>
+  page.startPage(document.getElementById('root')!),
 );
-
-// Error reports and usage events start after the first paint, in that order,
-// in the release page only: test and development builds send nothing to the
-// brand's telemetry hosts.
-if (import.meta.env.PROD && __ACCOUNT_SERVICE_STAND_IN__ === null) {
-  afterFirstPaint(() => {
-    import('./telemetry/start-telemetry').then((telemetry) => telemetry.startTelemetry()).catch(() => {});
-  });
-}

@@ -114,17 +114,29 @@ export async function startProgram(display, { env = {}, dataHome = newDataHome()
   await page.waitForLoadState('load');
   // One channel for every call: a second channel on the transport would take
   // the first one's messages. Installed again in every document the page loads.
+  // The page's script, which opens the page's own channel, runs only after the
+  // document's first paint, so the test's channel is opened once the page has
+  // started (the test build then says so), never before the
+  // page's, which would take its messages.
   const installBridge = () => {
     let bridge;
     window.__halvicorEvents = [];
+    const pageStarted = () =>
+      new Promise((done) => {
+        const look = () => (window.__halvicorStarted === true ? done() : setTimeout(look, 10));
+        look();
+      });
     window.__halvicorBridge = () =>
-      (bridge ??= new Promise((done) =>
-        new QWebChannel(qt.webChannelTransport, (channel) => {
-          channel.objects.halvicor.event.connect((name, payload) =>
-            window.__halvicorEvents.push({ name, payload: JSON.parse(payload) }),
-          );
-          done(channel.objects.halvicor);
-        }),
+      (bridge ??= pageStarted().then(
+        () =>
+          new Promise((done) =>
+            new QWebChannel(qt.webChannelTransport, (channel) => {
+              channel.objects.halvicor.event.connect((name, payload) =>
+                window.__halvicorEvents.push({ name, payload: JSON.parse(payload) }),
+              );
+              done(channel.objects.halvicor);
+            }),
+          ),
       ));
   };
   await page.addInitScript(installBridge);

@@ -1,7 +1,8 @@
-import { useId } from 'react';
+import { useId, useRef } from 'react';
 import { BrandConfig } from '../brand/brand';
 import { BrandLogo, Button, Input, Label, Spinner } from '../components/ui';
 import { useI18n, type MessageKey } from '../i18n';
+import { useFocusAtStart } from '../util/use-focus-at-start';
 import { ErrorLine } from './ErrorLine';
 import { PasswordField } from './PasswordField';
 import type { LoginFlow, LoginMode } from './useLoginFlow';
@@ -16,6 +17,8 @@ const texts: Record<LoginMode, { title: MessageKey; subtitle: MessageKey; submit
 export function FirstStepForm({ flow }: { flow: LoginFlow }) {
   const { t } = useI18n();
   const mobileId = useId();
+  const mobile = useRef<HTMLInputElement>(null);
+  useFocusAtStart(mobile);
   const { mode, busy } = flow;
   const text = texts[mode];
   const registering = mode === 'register';
@@ -40,13 +43,13 @@ export function FirstStepForm({ flow }: { flow: LoginFlow }) {
       <div className="flex flex-col gap-2">
         <Label htmlFor={mobileId}>{t('login.mobile')}</Label>
         <Input
+          ref={mobile}
           id={mobileId}
           type="tel"
           inputMode="tel"
           autoComplete="tel"
           dir="ltr"
           required
-          autoFocus
           placeholder={t('login.mobilePlaceholder')}
           value={flow.mobile}
           onChange={(event) => flow.setMobile(event.target.value)}

@@ -1,6 +1,7 @@
 import { useRef, useState } from 'react';
 import { ApiError, errorMessageKey, lastFailureLine, lastSignOutReason } from '../api';
-import { en, type MessageKey } from '../i18n/en';
+import { isMessageKey } from '../i18n/dictionaries';
+import type { MessageKey } from '../i18n/en';
 import { trackEvent } from '../telemetry';
 import { asciiDigits } from '../util/ascii-digits';
 import { useAuth } from './AuthProvider';
@@ -39,7 +40,7 @@ function stepFrom(challenge: AuthChallenge, mobile: string): PendingStep {
 function signOutReasonKey(): MessageKey | null {
   const reason = lastSignOutReason();
   const key = `error.${reason}`;
-  return reason !== null && Object.prototype.hasOwnProperty.call(en, key) ? (key as MessageKey) : null;
+  return reason !== null && isMessageKey(key) ? key : null;
 }
 
 /** The sign-in screen's state and steps. */

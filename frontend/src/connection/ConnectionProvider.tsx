@@ -9,7 +9,8 @@ const ConnectionContext = createContext<ConnectionContextValue | null>(null);
 export function ConnectionProvider({ children }: { children: ReactNode }) {
   const { settings } = useSettings();
   const [controller] = useState(() => new ConnectionController());
-  const snapshot = useSyncExternalStore(controller.subscribe, controller.getSnapshot);
+  // A new one's first snapshot is also the one the page document was built with.
+  const snapshot = useSyncExternalStore(controller.subscribe, controller.getSnapshot, controller.getSnapshot);
 
   // Before any handler of this render can call connect.
   useLayoutEffect(() => {

@@ -1,8 +1,8 @@
-import { createContext, useCallback, useContext, useLayoutEffect, useMemo, useState, type ReactNode } from 'react';
+import { createContext, useCallback, useContext, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { writeStored } from '../storage/local-storage';
-import { en, type Dictionary, type MessageKey } from './en';
-import { fa } from './fa';
+import type { Dictionary, MessageKey } from './en';
 import { availableLocales } from './brand-locales';
+import { loadDictionary, loadedDictionary } from './dictionaries';
 import { directionOf, type Direction, type LocaleCode } from './locales';
 import { applyLocale } from './document-locale';
 import { localeStorageKey, storedLocale } from './stored-locale';
@@ -19,23 +19,39 @@ export interface I18n {
   d(value: DateInput, options?: DateOptions): string;
 }
 
-const dictionaries: Readonly<Record<LocaleCode, Dictionary>> = { en, fa };
 const I18nContext = createContext<I18n | null>(null);
+
+function dictionaryOf(locale: LocaleCode): Dictionary {
+  const dictionary = loadedDictionary(locale);
+  // The page's start fetches the stored language's texts before the first render.
+  if (!dictionary) throw new Error(`the ${locale} texts are used before they were fetched`);
+  return dictionary;
+}
 
 export function I18nProvider({ children }: { children: ReactNode }) {
   const [locale, setCurrent] = useState(storedLocale);
   const direction = directionOf(locale);
+  // The language chosen last: an earlier choice whose texts arrive later is dropped.
+  const chosen = useRef<LocaleCode | null>(null);
 
   useLayoutEffect(() => applyLocale(locale), [locale]);
 
   const setLocale = useCallback((next: LocaleCode) => {
     if (!availableLocales.includes(next)) return;
-    setCurrent(next);
-    writeStored(localeStorageKey, next);
+    chosen.current = next;
+    const apply = () => {
+      if (chosen.current !== next) return;
+      setCurrent(next);
+      writeStored(localeStorageKey, next);
+    };
+    // The page stays in its language until the chosen one's texts are here; a
+    // fetch that fails leaves it there.
+    if (loadedDictionary(next)) apply();
+    else loadDictionary(next).then(apply, () => {});
   }, []);
 
   const value = useMemo<I18n>(() => {
-    const dictionary = dictionaries[locale];
+    const dictionary = dictionaryOf(locale);
     return {
       locale,
       direction,

@@ -19,17 +19,3 @@ export function Loading() {
     </div>
   );
 }
-
-/**
- * What the window shows until it knows whether anyone is signed in. The build
- * also writes it into the page document, so the window is painted with its
- * frame before any script has run; the first render then replaces it with the
- * same.
- */
-export function FirstFrame() {
-  return (
-    <AppFrame>
-      <Loading />
-    </AppFrame>
-  );
-}

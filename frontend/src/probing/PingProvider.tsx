@@ -11,7 +11,8 @@ const PingContext = createContext<PingContextValue | null>(null);
 export function PingProvider({ children }: { children: ReactNode }) {
   const { settings } = useSettings();
   const [scanner] = useState(() => new RouteScanner());
-  const snapshot = useSyncExternalStore(scanner.subscribe, scanner.getSnapshot);
+  // A new one's first snapshot is also the one the page document was built with.
+  const snapshot = useSyncExternalStore(scanner.subscribe, scanner.getSnapshot, scanner.getSnapshot);
 
   // Before any handler of this render can start a scan.
   useLayoutEffect(() => {

@@ -20,14 +20,29 @@ declare global {
      * from the first call on; a name "facility|operation" scripts a facility.
      */
     __halvicorFakeBackEnd?: Record<string, FakeHandler>;
+    /** Set once the page has taken its first screen over and its parts have started. */
+    __halvicorStarted?: true;
   }
 }
 
+/**
+ * Answers the page's commands as the test scripted them before the page loaded,
+ * and hands the test its hooks; runs before the page's first render, so a test
+ * can point the client at its stand-in before the page's first requests.
+ */
 export function installTestHooks(): void {
+  window.__halvicorTest = { api, setStandInBases, backEnd: { setFakeHandler, emitFakeEvent } };
   for (const [name, handler] of Object.entries(window.__halvicorFakeBackEnd ?? {})) {
     const [facility, operation] = name.split('|');
     if (operation === undefined) setFakeHandler(name, handler);
     else setFakeFacilityHandler(facility, operation, handler);
   }
-  window.__halvicorTest = { api, setStandInBases, backEnd: { setFakeHandler, emitFakeEvent } };
+}
+
+/**
+ * Tells the test the page has taken its first screen over, so a test that
+ * waits for it finds the page rendered, listening and its settings stored.
+ */
+export function markPageStarted(): void {
+  window.__halvicorStarted = true;
 }

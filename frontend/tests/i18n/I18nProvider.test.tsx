@@ -1,7 +1,9 @@
-import { act, render, renderHook, screen } from '@testing-library/react';
+import { act, render, renderHook, screen, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { I18nProvider, useFormatters, useI18n } from '../../src/i18n';
+import { forgetDictionaries, loadDictionary, loadedDictionary } from '../../src/i18n/dictionaries';
+import { supportedLocales } from '../../src/i18n/locales';
 
 const wrapper = ({ children }: { children: ReactNode }) => <I18nProvider>{children}</I18nProvider>;
 
@@ -85,5 +87,35 @@ describe('I18nProvider', () => {
   it('refuses to be used outside its provider', () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     expect(() => renderHook(() => useI18n())).toThrow('useI18n must be used within I18nProvider');
+  });
+});
+
+describe('the texts of a language the page did not start in', () => {
+  beforeEach(async () => {
+    // A page started in Persian: only its texts are here.
+    forgetDictionaries();
+    await loadDictionary('fa');
+  });
+  // Every other test may render in either language.
+  afterEach(() => Promise.all(supportedLocales.map(loadDictionary)));
+
+  it('are fetched when the language is chosen; the page stays in its language until they are here', async () => {
+    const { result } = renderHook(() => useI18n(), { wrapper });
+    expect(loadedDictionary('en')).toBeUndefined();
+
+    act(() => result.current.setLocale('en'));
+    expect([result.current.locale, localStorage.getItem('locale')]).toEqual(['fa', null]);
+    await waitFor(() => expect(result.current.locale).toBe('en'));
+    expect([result.current.t('titlebar.close'), localStorage.getItem('locale')]).toEqual(['Close', 'en']);
+  });
+
+  it('give way to a later choice made before they came', async () => {
+    const { result } = renderHook(() => useI18n(), { wrapper });
+    act(() => {
+      result.current.setLocale('en');
+      result.current.setLocale('fa');
+    });
+    await act(() => loadDictionary('en'));
+    expect([result.current.locale, localStorage.getItem('locale')]).toEqual(['fa', 'fa']);
   });
 });

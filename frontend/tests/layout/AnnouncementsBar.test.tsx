@@ -111,7 +111,13 @@ describe('AnnouncementsBar', () => {
     // Each start of the program is a fresh load of the page's modules.
     const start = async () => {
       vi.resetModules();
-      const [bar, page] = await Promise.all([import('../../src/layout/AnnouncementsBar'), import('./render-page')]);
+      const [bar, page, texts] = await Promise.all([
+        import('../../src/layout/AnnouncementsBar'),
+        import('./render-page'),
+        import('../../src/i18n/dictionaries'),
+      ]);
+      // A start fetches its language's texts before it renders.
+      await texts.loadDictionary('en');
       return { Bar: bar.AnnouncementsBar, render: page.renderPage };
     };
     const init = initWith([

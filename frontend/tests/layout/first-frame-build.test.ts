@@ -1,16 +1,39 @@
 // @vitest-environment node
 // The build's side of the first frame runs in Node (esbuild will not run under jsdom).
 import { describe, expect, it } from 'vitest';
-import { firstFrameBootScript, withFirstFrame } from '../../scripts/first-frame';
+import { entrySource, firstFrameBootScript, withEntryLoader, withFirstScreen } from '../../scripts/first-frame';
 
 describe('writing the first frame into the page document', () => {
-  it('goes inside the one empty root element, and a document without one fails the build', () => {
+  it('puts the screens ahead of the one empty root element and the placing script after it; a document without one fails the build', () => {
     const page = '<html><body><div id="root"></div><script src="/x.js"></script></body></html>';
-    expect(withFirstFrame(page, '<p>frame</p>')).toBe(
-      '<html><body><div id="root"><p>frame</p></div><script src="/x.js"></script></body></html>',
+    expect(withFirstScreen(page, '<template>s</template>', 'place()')).toBe(
+      '<html><body><template>s</template><div id="root"></div><script>place()</script><script src="/x.js"></script></body></html>',
     );
     for (const broken of ['<body><main></main></body>', '<div id="root"></div><div id="root"></div>', '<div id="root">x</div>']) {
-      expect(() => withFirstFrame(broken, '<p>frame</p>'), broken).toThrow(/exactly one empty/);
+      expect(() => withFirstScreen(broken, '<template>s</template>', 'place()'), broken).toThrow(/exactly one empty/);
+    }
+  });
+
+  it('takes the built entry script out of the head and loads it from the end of the body', () => {
+    const built = [
+      '<html><head><script>boot()</script>',
+      '<script type="module" crossorigin src="/assets/index-1.js"></script>',
+      '<link rel="stylesheet" crossorigin href="/assets/index-1.css"></head>',
+      '<body><div id="root"></div></body></html>',
+    ].join('\n');
+    expect(entrySource(built)).toBe('/assets/index-1.js');
+    expect(withEntryLoader(built, 'load()')).toBe(
+      [
+        '<html><head><script>boot()</script>',
+        '<link rel="stylesheet" crossorigin href="/assets/index-1.css"></head>',
+        '<body><div id="root"></div><script>load()</script>',
+        '  </body></html>',
+      ].join('\n'),
+    );
+
+    const twice = built.replace('</head>', '<script type="module" crossorigin src="/assets/other.js"></script></head>');
+    for (const broken of [twice, '<html><body></body></html>']) {
+      expect(() => entrySource(broken)).toThrow(/entry scripts, not one/);
     }
   });
 

@@ -1,0 +1,75 @@
+import { mkdirSync } from 'node:fs';
+import { expect, test, type Page, type Route } from '@playwright/test';
+import { screenshots } from './support/stand-in';
+
+// The first seconds of start-up as the user sees them, in both languages: what
+// the engine paints before any of the page's script has run, then the screen
+// once the script has taken it over, once the fonts are in.
+type Locale = 'en' | 'fa';
+
+/** Holds every script of the page's own until `release` is called. */
+async function holdScripts(page: Page) {
+  const held: Route[] = [];
+  let released = false;
+  await page.route(/\/assets\/.*\.js$/, (route) => {
+    if (released) void route.continue();
+    else held.push(route);
+  });
+  return async () => {
+    released = true;
+    await Promise.all(held.splice(0).map((route) => route.continue()));
+  };
+}
+
+async function shoot(page: Page, name: string) {
+  await page.evaluate(() => document.fonts.ready);
+  await page.waitForFunction(() => [...document.images].every((image) => image.complete));
+  mkdirSync(screenshots, { recursive: true });
+  // Transitions finished, as a person looking a moment later sees them.
+  await page.screenshot({ path: `${screenshots}${name}.png`, animations: 'disabled' });
+}
+
+for (const { locale, theme } of [
+  { locale: 'fa', theme: 'light' },
+  { locale: 'en', theme: 'dark' },
+] as const satisfies readonly { locale: Locale; theme: string }[]) {
+  test(`start-up in ${locale}, ${theme}: the first paint, then the sign-in form once the session is read`, async ({ page }) => {
+    await page.addInitScript(
+      ([l, t]) => {
+        localStorage.setItem('locale', l);
+        localStorage.setItem('settings', JSON.stringify({ theme: t }));
+      },
+      [locale, theme],
+    );
+    const errors: string[] = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error') errors.push(message.text());
+    });
+    page.on('pageerror', (error) => errors.push(error.message));
+    const release = await holdScripts(page);
+    // The document's load waits for the held scripts.
+    await page.goto('/', { waitUntil: 'commit' });
+    // Before any of the page's script: the window's frame with its spinner.
+    await expect(page.getByTestId('window-title')).toHaveText('Halvicor');
+    await expect(page.getByRole('status')).toBeVisible();
+    await expect(page.locator('form')).toHaveCount(0);
+    await shoot(page, `start-up-${locale}-1-before-script`);
+
+    await release();
+    await page.waitForFunction(() => window.__halvicorStarted === true);
+    const mobile = page.locator('input[type="tel"]');
+    await expect(mobile).toBeFocused();
+    await shoot(page, `start-up-${locale}-2-script-ran`);
+    // A screen the page could not take over as written is a recoverable error,
+    // told on the console; the page's other complaints (no updater, no
+    // account service in this browser) are not this test's.
+    expect(errors.filter((text) => /react|hydrat/i.test(text))).toEqual([]);
+
+    // The page's script began only after the engine painted.
+    const order = await page.evaluate(() => ({
+      paint: performance.getEntriesByName('first-contentful-paint')[0]?.startTime,
+      script: performance.getEntriesByName('halvicor:script-start', 'mark')[0]?.startTime,
+    }));
+    expect(order.script).toBeGreaterThan(order.paint!);
+  });
+}
