@@ -123,8 +123,8 @@ export async function startProgram(display, { env = {}, dataHome = newDataHome()
     window.__halvicorEvents = [];
     const pageStarted = () =>
       new Promise((done) => {
-        const look = () => (window.__halvicorStarted === true ? done() : setTimeout(look, 10));
-        look();
+        if (window.__halvicorStarted === true) done();
+        else window.addEventListener('halvicor:started', () => done(), { once: true });
       });
     window.__halvicorBridge = () =>
       (bridge ??= pageStarted().then(

@@ -45,4 +45,5 @@ export function installTestHooks(): void {
  */
 export function markPageStarted(): void {
   window.__halvicorStarted = true;
+  window.dispatchEvent(new Event('halvicor:started'));
 }
