@@ -1,5 +1,6 @@
 import { mkdirSync } from 'node:fs';
 import { expect, test, type Page, type Route } from '@playwright/test';
+import { storedSessionMetaName } from '../src/generated/shared-values';
 import { screenshots } from './support/stand-in';
 
 // The first seconds of start-up as the user sees them, in both languages: what
@@ -19,6 +20,20 @@ async function holdScripts(page: Page) {
     released = true;
     await Promise.all(held.splice(0).map((route) => route.continue()));
   };
+}
+
+/** Serves the page document as the program does when it finds `mark` in the session store. */
+async function serveMarked(page: Page, mark: string) {
+  await page.route(
+    (url) => url.pathname === '/' || url.pathname === '/index.html',
+    async (route) => {
+      const response = await route.fetch();
+      const unread = `<meta name="${storedSessionMetaName}" content="unread">`;
+      const body = await response.text();
+      expect(body).toContain(unread);
+      await route.fulfill({ response, body: body.replace(unread, `<meta name="${storedSessionMetaName}" content="${mark}">`) });
+    },
+  );
 }
 
 async function shoot(page: Page, name: string) {
@@ -71,5 +86,48 @@ for (const { locale, theme } of [
       script: performance.getEntriesByName('halvicor:script-start', 'mark')[0]?.startTime,
     }));
     expect(order.script).toBeGreaterThan(order.paint!);
+  });
+}
+
+for (const { locale, theme, submit } of [
+  { locale: 'fa', theme: 'light', submit: 'ورود' },
+  { locale: 'en', theme: 'dark', submit: 'Log in' },
+] as const) {
+  test(`start-up in ${locale}, ${theme}, no session stored: the sign-in form is the first paint and takes typing before the script`, async ({
+    page,
+  }) => {
+    await page.addInitScript(
+      ([l, t]) => {
+        localStorage.setItem('locale', l);
+        localStorage.setItem('settings', JSON.stringify({ theme: t }));
+      },
+      [locale, theme],
+    );
+    const errors: string[] = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => {
+      if (message.type() === 'error') errors.push(message.text());
+    });
+    await serveMarked(page, 'absent');
+    const release = await holdScripts(page);
+    await page.goto('/', { waitUntil: 'commit' });
+
+    // Before any of the page's script: the frame with the form, its first field focused.
+    const mobile = page.locator('input[type="tel"]');
+    await expect(mobile).toBeFocused();
+    await expect(page.getByTestId('window-title')).toHaveText('Halvicor');
+    await expect(page.getByRole('status')).toHaveCount(0);
+    await shoot(page, `start-up-${locale}-no-session-1-before-script`);
+    await page.keyboard.type('09120000000');
+    // Enter before the script has taken the form over neither sends nor reloads it.
+    await page.keyboard.press('Enter');
+
+    await release();
+    await page.waitForFunction(() => window.__halvicorStarted === true);
+    await expect(mobile).toHaveValue('09120000000');
+    await expect(page.getByRole('button', { name: submit, exact: true })).toBeEnabled();
+    await shoot(page, `start-up-${locale}-no-session-2-script-ran`);
+    expect(errors.filter((text) => /react|hydrat/i.test(text))).toEqual([]);
+    expect(page.url()).not.toContain('?');
   });
 }

@@ -1,6 +1,7 @@
 // Writes the page's first screen into the page document at build time: the
 // window's frame with the spinner it shows until the stored session has been
-// read, in every language, as templates. Inline scripts give the document the
+// read, and with the sign-in form for when the program found none stored as
+// it served the document, in every language, as templates. Inline scripts give the document the
 // stored language and theme (in the head), put the screen in the stored
 // language into the root element (right after it), and load the page's entry
 // module once that screen has been painted. The window is then painted with
@@ -9,6 +10,7 @@
 import { build as bundle } from 'esbuild';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { unreadStoredSessionMeta } from '../src/auth/stored-session-mark';
 import { createServer, type HtmlTagDescriptor, type Plugin, type ResolvedConfig, type ViteDevServer } from 'vite';
 
 const pageRoot = resolve(dirname(fileURLToPath(import.meta.url)), '..');
@@ -110,12 +112,15 @@ export function firstFrame(target: string): Plugin[] {
       order: 'pre',
       async handler(html, context) {
         const templates = context.server ? await renderTemplates(context.server) : await renderForBuild(config);
+        // What the program found in the session store, for the program to
+        // write in as it serves the document; the body's scripts read it.
+        const storedSession: HtmlTagDescriptor = { tag: 'meta', attrs: { ...unreadStoredSessionMeta }, injectTo: 'head' };
         const boot: HtmlTagDescriptor = {
           tag: 'script',
           children: await firstFrameBootScript(target),
           injectTo: 'head',
         };
-        return { html: withFirstScreen(html, templates, await placeScreenScript(target)), tags: [boot] };
+        return { html: withFirstScreen(html, templates, await placeScreenScript(target)), tags: [storedSession, boot] };
       },
     },
   };

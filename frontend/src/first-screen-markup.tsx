@@ -2,21 +2,27 @@ import { renderToString } from 'react-dom/server';
 import { availableLocales, type LocaleCode } from './i18n';
 import { loadDictionary } from './i18n/dictionaries';
 import { PageRoot } from './PageRoot';
-import { firstScreenTemplate } from './layout/first-screen-place';
+import { storedSessionSelector } from './auth/stored-session-mark';
+import { firstScreenTemplate, type FirstScreenFace } from './layout/first-screen-place';
 
 /**
- * Renders `work` as if `locale` were stored: the page reads its stored choices
- * from the window's storage as it first renders. Rendering at build time has
- * no window, so one with just that storage stands in for the render's length.
+ * Renders `work` as if `locale` were stored and the program had found what
+ * `face` stands for in the session store: the page reads its stored choices
+ * from the window's storage, and what the program found from the document, as
+ * it first renders. Rendering at build time has neither, so stand-ins with
+ * just those two readings stand in for the render's length.
  */
-function asIfStored<T>(locale: LocaleCode, work: () => T): T {
-  const scope = globalThis as { window?: unknown };
+function asIf<T>(locale: LocaleCode, face: FirstScreenFace, work: () => T): T {
+  const scope = globalThis as { window?: unknown; document?: unknown };
   const stored = new Map([['locale', locale]]);
+  const mark = { getAttribute: (name: string) => (name === 'content' ? (face === 'signedOut' ? 'absent' : 'unread') : null) };
   scope.window = { localStorage: { getItem: (key: string) => stored.get(key) ?? null } };
+  scope.document = { querySelector: (selector: string) => (selector === storedSessionSelector ? mark : null) };
   try {
     return work();
   } finally {
     delete scope.window;
+    delete scope.document;
   }
 }
 
@@ -39,11 +45,15 @@ function render(): string {
   }
 }
 
+const faces: readonly FirstScreenFace[] = ['loading', 'signedOut'];
+
 /**
- * The page's first screen as templates, one in each of the brand's languages;
- * rendered at build time, for the page's script to hydrate.
+ * The page's first screen as templates, one in each of the brand's languages
+ * and faces; rendered at build time, for the page's script to hydrate.
  */
 export async function firstScreenTemplates(): Promise<string> {
   await Promise.all(availableLocales.map(loadDictionary));
-  return availableLocales.map((locale) => firstScreenTemplate(locale, asIfStored(locale, render))).join('');
+  return availableLocales
+    .flatMap((locale) => faces.map((face) => firstScreenTemplate(locale, face, asIf(locale, face, render))))
+    .join('');
 }

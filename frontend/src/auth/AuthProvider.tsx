@@ -2,6 +2,7 @@ import { useQueryClient } from '@tanstack/react-query';
 import { createContext, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import * as api from '../api';
 import { challengeFrom, isSessionAnswer, type AuthChallenge } from './challenge';
+import { storedSessionAbsent } from './stored-session-mark';
 
 export type SignInPhase = 'loading' | 'signedIn' | 'signedOut';
 
@@ -72,7 +73,13 @@ const operations: Omit<Auth, 'phase' | 'user'> = {
 
 export function AuthProvider({ children }: { children: ReactNode }) {
   const queryClient = useQueryClient();
-  const [state, setState] = useState<SignInState>({ phase: 'loading', user: null });
+  // When the program found no session stored as it served the document, the
+  // store has been read already and the page starts signed out; the read
+  // below only confirms it.
+  const [state, setState] = useState<SignInState>(() => ({
+    phase: storedSessionAbsent() ? 'signedOut' : 'loading',
+    user: null,
+  }));
 
   useEffect(() => {
     let current = true;

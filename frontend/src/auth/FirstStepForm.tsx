@@ -3,6 +3,7 @@ import { BrandConfig } from '../brand/brand';
 import { BrandLogo, Button, Input, Label, Spinner } from '../components/ui';
 import { useI18n, type MessageKey } from '../i18n';
 import { useFocusAtStart } from '../util/use-focus-at-start';
+import { useTypedBeforeStart } from '../util/use-typed-before-start';
 import { ErrorLine } from './ErrorLine';
 import { PasswordField } from './PasswordField';
 import type { LoginFlow, LoginMode } from './useLoginFlow';
@@ -19,6 +20,7 @@ export function FirstStepForm({ flow }: { flow: LoginFlow }) {
   const mobileId = useId();
   const mobile = useRef<HTMLInputElement>(null);
   useFocusAtStart(mobile);
+  useTypedBeforeStart(mobile, flow.mobile, flow.setMobile);
   const { mode, busy } = flow;
   const text = texts[mode];
   const registering = mode === 'register';
@@ -44,6 +46,8 @@ export function FirstStepForm({ flow }: { flow: LoginFlow }) {
         <Label htmlFor={mobileId}>{t('login.mobile')}</Label>
         <Input
           ref={mobile}
+          // focused by the document's own script when the form is its first screen
+          data-first-focus=""
           id={mobileId}
           type="tel"
           inputMode="tel"

@@ -1,5 +1,6 @@
-import { useId, type ReactNode } from 'react';
+import { useId, useRef, type ReactNode } from 'react';
 import { Input, Label } from '../components/ui';
+import { useTypedBeforeStart } from '../util/use-typed-before-start';
 
 interface PasswordFieldProps {
   label: string;
@@ -13,10 +14,13 @@ interface PasswordFieldProps {
 /** A labelled password input with its hints. */
 export function PasswordField({ label, autoComplete, value, onChange, children }: PasswordFieldProps) {
   const id = useId();
+  const field = useRef<HTMLInputElement>(null);
+  useTypedBeforeStart(field, value, onChange);
   return (
     <div className="flex flex-col gap-2">
       <Label htmlFor={id}>{label}</Label>
       <Input
+        ref={field}
         id={id}
         type="password"
         autoComplete={autoComplete}

@@ -7,6 +7,11 @@ import { startAuthService } from '../auth/auth-fixture';
 import { supportedLocales } from '../../src/i18n/locales';
 import { prepareFirstFrame } from '../../src/layout/first-frame-boot';
 import { firstScreenTemplate, holdsFirstScreen, placeFirstScreen } from '../../src/layout/first-screen-place';
+import {
+  storedSessionSelector,
+  unreadStoredSessionMeta,
+  type StoredSessionMark,
+} from '../../src/auth/stored-session-mark';
 import { PageRoot } from '../../src/PageRoot';
 import { setFakeFacilityHandler } from '../../src/shell/browser';
 import { browserFacility } from '../../src/shell/browser-facilities';
@@ -30,13 +35,33 @@ beforeEach(() => {
 
 afterEach(() => vi.unstubAllGlobals());
 
-/** The page document as the build writes it: the first screen in each language as a template, then the empty root. */
-function writeDocument(): HTMLElement {
-  const templates = supportedLocales.map((locale) => {
-    localStorage.setItem('locale', locale);
-    return firstScreenTemplate(locale, renderToString(<PageRoot />));
-  });
+/** Gives the document the program's mark of what it found in the session store. */
+function markStoredSession(mark: StoredSessionMark) {
+  document.head.querySelector(storedSessionSelector)?.remove();
+  const meta = document.createElement('meta');
+  meta.setAttribute('name', unreadStoredSessionMeta.name);
+  meta.setAttribute('content', mark);
+  document.head.append(meta);
+}
+
+/**
+ * The page document as the build writes it: the first screen in each language
+ * and face as a template, then the empty root; served with `mark`.
+ */
+function writeDocument(mark: StoredSessionMark = 'unread'): HTMLElement {
+  const faces = [
+    { face: 'loading', as: 'unread' },
+    { face: 'signedOut', as: 'absent' },
+  ] as const;
+  const templates = supportedLocales.flatMap((locale) =>
+    faces.map(({ face, as }) => {
+      localStorage.setItem('locale', locale);
+      markStoredSession(as);
+      return firstScreenTemplate(locale, face, renderToString(<PageRoot />));
+    }),
+  );
   localStorage.clear();
+  markStoredSession(mark);
   document.body.innerHTML = `${templates.join('')}<div id="root"></div>`;
   return document.getElementById('root')!;
 }
@@ -60,6 +85,7 @@ const mounted: Root[] = [];
 afterEach(() => {
   act(() => mounted.splice(0).forEach((page) => page.unmount()));
   document.body.innerHTML = '';
+  document.head.querySelector(storedSessionSelector)?.remove();
 });
 
 /** Hydrates what the document shows as the page's start does, gathering React's complaints about it. */
@@ -79,31 +105,46 @@ async function takeOver(element: HTMLElement) {
 }
 
 describe('the first screen written into the page document', () => {
+  // `mark`: what the program found in the session store as it served the
+  // document; `session`: what the store holds when the page reads it.
   const starts = [
-    { stored: 'fa', lang: 'fa', close: 'بستن', session: false, then: 'heading' },
-    { stored: 'en', lang: 'en', close: 'Close', session: true, then: 'navigation' },
+    { stored: 'fa', mark: 'unread', lang: 'fa', close: 'بستن', session: false, first: 'status', then: 'heading' },
+    { stored: 'en', mark: 'present', lang: 'en', close: 'Close', session: true, first: 'status', then: 'navigation' },
     // A language the brand does not offer falls back to its default, as the page does.
-    { stored: 'de', lang: 'fa', close: 'بستن', session: false, then: 'heading' },
+    { stored: 'de', mark: 'unknown', lang: 'fa', close: 'بستن', session: false, first: 'status', then: 'heading' },
+    // No session stored: the sign-in form is the first screen.
+    { stored: 'en', mark: 'absent', lang: 'en', close: 'Close', session: false, first: 'form', then: 'heading' },
+    // A session stored after the program looked still signs in once read.
+    { stored: 'fa', mark: 'absent', lang: 'fa', close: 'بستن', session: true, first: 'form', then: 'navigation' },
   ] as const;
 
-  for (const { stored, lang, close, session, then } of starts) {
-    it(`stored ${stored}: the frame in ${lang}, taken over without a mismatch, loading until the session is read`, async () => {
+  const showsFirst = (element: HTMLElement, first: 'status' | 'form') => {
+    if (first === 'status') {
+      expect(within(element).getByRole('status')).toBeDefined();
+      expect(element.querySelector('form')).toBeNull();
+    } else {
+      expect(element.querySelector('form')).not.toBeNull();
+      expect(document.activeElement).toBe(element.querySelector('input[type="tel"]'));
+    }
+  };
+
+  for (const { stored, mark, lang, close, session, first, then } of starts) {
+    it(`stored ${stored}, served ${mark}: the frame in ${lang} with the ${first}, taken over without a mismatch, then the ${then}`, async () => {
       startAuthService();
       if (session) await signedIn(1);
       const releaseReads = holdSessionReads();
-      const element = writeDocument();
+      const element = writeDocument(mark);
       localStorage.setItem('locale', stored);
 
       placeFirstScreen(element);
       expect(document.querySelectorAll('template')).toHaveLength(0);
       expect(within(element).getByTestId('window-title').textContent).toBe('Halvicor');
       expect(within(element).getByRole('button', { name: close })).toBeDefined();
-      expect(within(element).getByRole('status')).toBeDefined();
+      showsFirst(element, first);
 
       expect(await takeOver(element)).toEqual([]);
       // Nothing moves on before the stored session has been read.
-      expect(within(element).getByRole('status')).toBeDefined();
-      expect(element.querySelector('form')).toBeNull();
+      showsFirst(element, first);
 
       act(releaseReads);
       await within(element).findByRole(then);
@@ -115,6 +156,42 @@ describe('the first screen written into the page document', () => {
     const element = document.getElementById('root')!;
     placeFirstScreen(element);
     expect([element.childNodes.length, holdsFirstScreen(element)]).toEqual([0, false]);
+  });
+});
+
+describe('the sign-in form as the first screen, before the page has taken it over', () => {
+  /** Types `text` into `field` as a person does while no script of the page listens. */
+  const typeInto = (field: HTMLInputElement, text: string) => {
+    field.value = text;
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  };
+
+  it("keeps what was typed, in the page's state too: signing in sends it", async () => {
+    const service = startAuthService();
+    const element = writeDocument('absent');
+    localStorage.setItem('locale', 'fa');
+    placeFirstScreen(element);
+    const mobile = element.querySelector<HTMLInputElement>('input[type="tel"]')!;
+    typeInto(mobile, '۰۹۱۲۰۰۰۰۰۰۰');
+    typeInto(element.querySelector<HTMLInputElement>('input[type="password"]')!, 'secret');
+
+    expect(await takeOver(element)).toEqual([]);
+    expect(mobile.value).toBe('09120000000');
+    const submit = within(element).getByRole('button', { name: 'ورود' });
+    expect(submit).toHaveProperty('disabled', false);
+    await act(async () => submit.click());
+    await within(element).findByRole('navigation');
+    expect(service.to('/auth/login').map((request) => request.body)).toMatchObject([
+      { mobile: '09120000000', password: 'secret' },
+    ]);
+  });
+
+  it('holds the form back instead of sending it as a new document', () => {
+    const element = writeDocument('absent');
+    placeFirstScreen(element);
+    const sent = new Event('submit', { bubbles: true, cancelable: true });
+    element.querySelector('form')!.dispatchEvent(sent);
+    expect(sent.defaultPrevented).toBe(true);
   });
 });
 
