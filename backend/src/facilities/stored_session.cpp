@@ -21,9 +21,8 @@ std::string meta_element_start(std::string_view content) {
   return element;
 }
 
-}  // namespace
-
-std::string_view stored_session_text(StoredSession state) noexcept {
+// The text the page's document carries.
+std::string_view text_of(StoredSession state) {
   switch (state) {
     case StoredSession::absent:
       return "absent";
@@ -34,6 +33,8 @@ std::string_view stored_session_text(StoredSession state) noexcept {
   }
   return "unknown";
 }
+
+}  // namespace
 
 StoredSession read_stored_session(const std::filesystem::path& store_file, std::string_view key) {
   std::error_code ec;
@@ -56,7 +57,7 @@ std::string with_stored_session(std::string_view document, StoredSession state) 
   const auto unread = meta_element_start(kUnread);
   std::string marked(document);
   if (const auto at = marked.find(unread); at != std::string::npos) {
-    marked.replace(at, unread.size(), meta_element_start(stored_session_text(state)));
+    marked.replace(at, unread.size(), meta_element_start(text_of(state)));
   }
   return marked;
 }

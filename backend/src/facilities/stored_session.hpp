@@ -10,9 +10,6 @@ namespace halvicor::facilities {
 // the file tells: unknown when the file is there but cannot be read as a store.
 enum class StoredSession { absent, present, unknown };
 
-// "absent", "present" or "unknown": the text the page's document carries.
-std::string_view stored_session_text(StoredSession state) noexcept;
-
 // Reads `key` of the store file without changing anything on disk (unlike
 // loading the store, which puts a damaged file aside): the store facility
 // still finds the file as it was. Absent when the file does not exist or the
@@ -20,9 +17,10 @@ std::string_view stored_session_text(StoredSession state) noexcept;
 StoredSession read_stored_session(const std::filesystem::path& store_file, std::string_view key);
 
 // The page's document with its stored-session meta element, written by the
-// page build as <meta name="NAME" content="unread"> with the shared meta
-// name (or closed with " />"), set to content `state`. Only the first such element
-// changes; a document without one is returned as it is.
+// page build as <meta name="NAME" content="unread"> with the shared meta name
+// (or closed with " />"), set to content "absent", "present" or "unknown".
+// Only the first such element changes; a document without one is returned as
+// it is.
 std::string with_stored_session(std::string_view document, StoredSession state);
 
 }  // namespace halvicor::facilities
