@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWebEngineUrlSchemeHandler>
+#include <filesystem>
 
 namespace halvicor::shell {
 
@@ -11,11 +12,16 @@ inline constexpr char kEmbeddedOrigin[] = "app://localhost";
 
 void register_app_scheme();
 
+// The page's document is served with whether a session is stored in
+// `store_folder` at that moment, so that its first paint can already tell.
 class AppSchemeHandler final : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
  public:
-  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+  explicit AppSchemeHandler(std::filesystem::path store_folder, QObject* parent = nullptr);
   void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+ private:
+  std::filesystem::path store_folder_;
 };
 
 }  // namespace halvicor::shell

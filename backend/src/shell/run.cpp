@@ -92,7 +92,7 @@ int run_until_exit(int argc, char** argv, NextStart& next) {
   }
 
   const auto data_folder = platform::user_data_directory(config.identifier);
-  AppSchemeHandler scheme_handler;
+  AppSchemeHandler scheme_handler(data_folder);
   // Made before the window, so that the page inside the window is gone before
   // its profile is.
   const auto profile = make_web_profile(data_folder, scheme_handler);
