@@ -70,7 +70,7 @@ function startUpRows(runs) {
     rows.push({ figure: `  rounds whose first paint came before the page's script began to run${how}, ${label}`, count: { k: runs[name].filter((r) => r.paintBeforeScript).length, n: runs[name].length }, goal: { everyRound: true } });
   }
   for (const [name, label] of [['test', 'test build'], ['release', 'release build']]) {
-    rows.push({ figure: `idle memory, process tree PSS, sign-in page, ${label}`, value: med(name, 'pssMiB'), floor: med('floor', 'pssMiB'), unit: 'MiB', digits: 1, goal: { ratio: 1.2 } });
+    rows.push({ figure: `idle memory, process tree PSS, sign-in page, ${label}`, value: med(name, 'pssMiB'), floor: med('floor', 'pssMiB'), unit: 'MiB', digits: 1, goal: { ratio: 1.1 } });
   }
 }
 
@@ -188,7 +188,7 @@ function pageSizes() {
     const js = firstPaintJavaScript(dir);
     figures[`firstPaintJs ${label}`] = js;
     const sizes = `raw ${js.rawKB.toFixed(1)} KB, gzip ${js.gzipKB.toFixed(1)} KB`;
-    rows.push({ figure: `first-paint JavaScript, ${label} (${sizes}), brotli`, value: js.brotliKB, unit: 'KB', digits: 1, goal: { atMost: 120 } });
+    rows.push({ figure: `JavaScript run at start (inline scripts, entry, the page's first chunk, texts), ${label} (${sizes}), brotli`, value: js.brotliKB, unit: 'KB', digits: 1, goal: { atMost: 120 } });
   }
 }
 

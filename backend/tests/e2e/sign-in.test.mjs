@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { demoAccount, startStandIn } from '../../../frontend/stand-in/index.mjs';
-import { reachStandIn } from './page-dom.mjs';
-import { startDisplay, startProgram } from './program.mjs';
+import { reachStandIn, reloadIn } from './page-dom.mjs';
+import { startDisplay, startProgram, until } from './program.mjs';
 
 describe('signing in through the program', () => {
   let display;
@@ -28,6 +28,19 @@ describe('signing in through the program', () => {
     await program?.stop();
     display?.stop();
     await standIn?.stop();
+  });
+
+  // What the program found in the session store as it served the document,
+  // and the screen the document itself showed first.
+  const firstScreen = () =>
+    program.page.evaluate(() => ({
+      stored: document.querySelector('meta[name="halvicor-stored-session"]')?.content,
+      fromDocument: document.getElementById('root').hasAttribute('data-first-screen-placed'),
+    }));
+
+  test('a first start finds no session stored: the document itself shows the sign-in form', async () => {
+    assert.deepEqual(await firstScreen(), { stored: 'absent', fromDocument: true });
+    await until(() => program.page.evaluate(() => document.querySelector('form input[type="tel"]') !== null), 'the sign-in form');
   });
 
   test('signs in past an unreachable address, keeps the session protected, and reads the profile', async () => {
@@ -98,5 +111,11 @@ describe('signing in through the program', () => {
     const issued = [...standIn.accounts.accessTokens.keys(), ...standIn.accounts.refreshTokens.keys()];
     assert.equal(issued.length, 4);
     for (const token of issued) assert.ok(!log.includes(token), 'no token in the log');
+  });
+
+  test('once a session is stored, the document served next says so and the page signs in from it', async () => {
+    await reloadIn(program.page, standIn.baseUrls, 'en');
+    assert.deepEqual(await firstScreen(), { stored: 'present', fromDocument: true });
+    await until(() => program.page.evaluate(() => document.querySelector('nav') !== null), 'the signed-in screens');
   });
 });

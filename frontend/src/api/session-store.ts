@@ -1,9 +1,11 @@
+import { sessionStoreFile } from '../generated/shared-values';
 import { getShell } from '../shell';
 
-// The store file `session.json` of the desktop shell: opened once, and every
+// The session's store file of the desktop shell: opened once, and every
 // change written at once (the store writes each set and delete atomically).
+// The program reads it too, as it serves the page document.
 
-const path = 'session.json';
+const path = sessionStoreFile;
 let opened: Promise<unknown> | undefined;
 
 function open(): Promise<unknown> {

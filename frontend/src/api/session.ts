@@ -1,4 +1,5 @@
 import { apiLog, tokenShown } from './api-log';
+import { sessionStoreKey } from '../generated/shared-values';
 import { resetFailures } from './failures';
 import { deleteValue, protectToken, revealToken, storedValue, storeValue } from './session-store';
 
@@ -34,7 +35,7 @@ export function sessionFromTokenAnswer(answer: unknown, receivedAt = Date.now())
 }
 
 export async function readSession(): Promise<Session | null> {
-  const stored = (await storedValue('session')) as Record<string, unknown> | undefined;
+  const stored = (await storedValue(sessionStoreKey)) as Record<string, unknown> | undefined;
   if (typeof stored !== 'object' || stored === null) return null;
   const { accessToken, refreshToken, expiresAt, user } = stored;
   if (!isToken(accessToken) || !isToken(refreshToken)) return null;
@@ -73,7 +74,7 @@ export async function storeSession(session: Session): Promise<void> {
     protectToken(session.accessToken),
     protectToken(session.refreshToken),
   ]);
-  await storeValue('session', { accessToken, refreshToken, expiresAt: session.expiresAt, user: session.user });
+  await storeValue(sessionStoreKey, { accessToken, refreshToken, expiresAt: session.expiresAt, user: session.user });
   signOutReason = null;
   const seconds = Math.round((session.expiresAt - Date.now()) / 1000);
   apiLog(
@@ -93,7 +94,7 @@ export async function clearSession(reason?: string): Promise<void> {
   // session itself, it is kept beside the reason, for support.
   if (reason === undefined) resetFailures();
   apiLog(`signed out (${reason ?? 'requested by the user'})`);
-  await deleteValue('session');
+  await deleteValue(sessionStoreKey);
   tell(null);
 }
 
