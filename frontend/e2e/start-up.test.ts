@@ -36,6 +36,23 @@ async function serveMarked(page: Page, mark: string) {
   );
 }
 
+/** Starts the page with `locale` and `theme` stored; gathers the errors it reports. */
+async function startIn(page: Page, locale: Locale, theme: string): Promise<string[]> {
+  await page.addInitScript(
+    ([l, t]) => {
+      localStorage.setItem('locale', l);
+      localStorage.setItem('settings', JSON.stringify({ theme: t }));
+    },
+    [locale, theme],
+  );
+  const errors: string[] = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(error.message));
+  return errors;
+}
+
 async function shoot(page: Page, name: string) {
   await page.evaluate(() => document.fonts.ready);
   await page.waitForFunction(() => [...document.images].every((image) => image.complete));
@@ -49,18 +66,7 @@ for (const { locale, theme } of [
   { locale: 'en', theme: 'dark' },
 ] as const satisfies readonly { locale: Locale; theme: string }[]) {
   test(`start-up in ${locale}, ${theme}: the first paint, then the sign-in form once the session is read`, async ({ page }) => {
-    await page.addInitScript(
-      ([l, t]) => {
-        localStorage.setItem('locale', l);
-        localStorage.setItem('settings', JSON.stringify({ theme: t }));
-      },
-      [locale, theme],
-    );
-    const errors: string[] = [];
-    page.on('console', (message) => {
-      if (message.type() === 'error') errors.push(message.text());
-    });
-    page.on('pageerror', (error) => errors.push(error.message));
+    const errors = await startIn(page, locale, theme);
     const release = await holdScripts(page);
     // The document's load waits for the held scripts.
     await page.goto('/', { waitUntil: 'commit' });
@@ -96,18 +102,7 @@ for (const { locale, theme, submit } of [
   test(`start-up in ${locale}, ${theme}, no session stored: the sign-in form is the first paint and takes typing before the script`, async ({
     page,
   }) => {
-    await page.addInitScript(
-      ([l, t]) => {
-        localStorage.setItem('locale', l);
-        localStorage.setItem('settings', JSON.stringify({ theme: t }));
-      },
-      [locale, theme],
-    );
-    const errors: string[] = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    page.on('console', (message) => {
-      if (message.type() === 'error') errors.push(message.text());
-    });
+    const errors = await startIn(page, locale, theme);
     await serveMarked(page, 'absent');
     const release = await holdScripts(page);
     await page.goto('/', { waitUntil: 'commit' });
