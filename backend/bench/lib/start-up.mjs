@@ -140,7 +140,11 @@ export async function measureStart(
     let form = { formMs: null, formExact: null };
     if (timeForm) {
       const note = await settled(page, formReadyExpression, 'the sign-in form never took input');
-      if (note.watched) form = { formMs: times.navigation + note.readyAt - spawnedAt, formExact: note.exact };
+      // The observer looks in the animation frame before the engine paints
+      // it: a form written into the document is ready there before anything
+      // has been painted. Shown means painted, so no earlier than the first
+      // paint.
+      if (note.watched) form = { formMs: Math.max(times.navigation + note.readyAt, times.paint) - spawnedAt, formExact: note.exact };
     }
     page.close();
     page = undefined;
