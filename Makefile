@@ -47,10 +47,14 @@ $(PAGE_STAMP): $(PAGE_INPUTS) $(PAGE_OUTPUT) | deps
 FORCE:
 
 # Configured once; ninja configures again by itself when a CMake file or a
-# globbed folder changes. A different build type configures again here.
+# globbed folder changes. A different build type, or another build of the
+# static libcurl (scripts/native-curl: built once into a cache outside the
+# tree, then only its folder is printed), configures again here.
 backend: deps page
-	@grep -qx 'CMAKE_BUILD_TYPE:STRING=$(BUILD_TYPE)' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null && [[ -f $(BUILD_DIR)/build.ninja ]] || \
-	  cmake -S backend -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	@curl=$$(scripts/native-curl) && \
+	  { grep -qx 'CMAKE_BUILD_TYPE:STRING=$(BUILD_TYPE)' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null && \
+	    grep -qx "HALVICOR_CURL_PREFIX:PATH=$$curl" $(BUILD_DIR)/CMakeCache.txt && [[ -f $(BUILD_DIR)/build.ninja ]] || \
+	    cmake -S backend -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DHALVICOR_CURL_PREFIX="$$curl"; }
 	cmake --build $(BUILD_DIR) -j $(NPROC)
 
 # The libraries Debian ships for Linux only are cross-built once from Debian's
@@ -105,8 +109,9 @@ bench: deps
 	cd frontend && npm run gen && \
 	  npx vite build --mode stand-in --outDir $(abspath $(BENCH_DIR))/page-test --emptyOutDir && \
 	  npx vite build --outDir $(abspath $(BENCH_DIR))/page-release --emptyOutDir
+	curl=$$(scripts/native-curl) && \
 	cmake -S backend -B $(BENCH_DIR)/programs -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DHALVICOR_BUILD_TESTS=OFF \
-	  -DHALVICOR_BUILD_BENCH=ON -DHALVICOR_PAGE_DIR=$(abspath $(BENCH_DIR))/page-test \
+	  -DHALVICOR_CURL_PREFIX="$$curl" -DHALVICOR_BUILD_BENCH=ON -DHALVICOR_PAGE_DIR=$(abspath $(BENCH_DIR))/page-test \
 	  -DHALVICOR_BENCH_RELEASE_PAGE_DIR=$(abspath $(BENCH_DIR))/page-release
 	cmake --build $(BENCH_DIR)/programs -j $(NPROC)
 	node --experimental-websocket backend/bench/run.mjs --bin $(BENCH_DIR)/programs/bin --rounds $(BENCH_ROUNDS) \
