@@ -20,7 +20,7 @@ import { startDisplay } from '../tests/e2e/program.mjs';
 import { blockCalls, invokeRoundTrips } from './lib/bridge.mjs';
 import { startDriver } from './lib/driver.mjs';
 import { startIsolation } from './lib/isolation.mjs';
-import { firstPaintJavaScript } from './lib/page-size.mjs';
+import { startJavaScript } from './lib/page-size.mjs';
 import { scanRoutes, startScanRig } from './lib/probe-scan.mjs';
 import { listProcessesTimes, plainListingTimes, probePacingFloor, startSleepers } from './lib/procs.mjs';
 import { measureStart, scriptStartMark } from './lib/start-up.mjs';
@@ -185,8 +185,8 @@ async function processList() {
 
 function pageSizes() {
   for (const [label, dir] of [['test build', options['test-page']], ['release build', options['release-page']]]) {
-    const js = firstPaintJavaScript(dir);
-    figures[`firstPaintJs ${label}`] = js;
+    const js = startJavaScript(dir);
+    figures[`startJs ${label}`] = js;
     const sizes = `raw ${js.rawKB.toFixed(1)} KB, gzip ${js.gzipKB.toFixed(1)} KB`;
     rows.push({ figure: `JavaScript run at start (inline scripts, entry, the page's first chunk, texts), ${label} (${sizes}), brotli`, value: js.brotliKB, unit: 'KB', digits: 1, goal: { atMost: 120 } });
   }

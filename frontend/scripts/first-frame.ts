@@ -1,10 +1,10 @@
 // Writes the page's first screen into the page document at build time: the
 // window's frame with the spinner it shows until the stored session has been
 // read, and with the sign-in form for when the program found none stored as
-// it served the document, in every language, as templates. Inline scripts give the document the
-// stored language and theme (in the head), put the screen in the stored
-// language into the root element (right after it), and load the page's entry
-// module once that screen has been painted. The window is then painted with
+// it served the document, in every language, as templates. Inline scripts
+// give the document the stored language and theme (in the head), put the
+// screen in the stored language into the root element (right after it), and
+// load the page's entry module once that screen has been painted. The window is then painted with
 // its first screen as soon as the document is parsed, and the page's script
 // hydrates what is there.
 import { build as bundle } from 'esbuild';

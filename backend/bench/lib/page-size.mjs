@@ -19,7 +19,7 @@ const inlineScripts = (html) =>
 const staticImports = (code) => [...code.matchAll(/\b(?:from|import)\s*["']([^"']+\.js)["']/g)].map((m) => m[1]);
 const dynamicImports = (code) => [...code.matchAll(/\bimport\(\s*["']([^"']+\.js)["']\s*\)/g)].map((m) => m[1]);
 
-export function firstPaintScripts(pageDir) {
+export function startScripts(pageDir) {
   const html = readFileSync(join(pageDir, 'index.html'), 'utf8');
   const named = [...html.matchAll(/<script[^>]+type="module"[^>]+src="([^"]+)"/g)].map((m) => m[1]);
   const handed = inlineScripts(html).flatMap((code) => [...code.matchAll(/["'](\/assets\/[^"']+\.js)["']/g)].map((m) => m[1]));
@@ -39,8 +39,8 @@ export function firstPaintScripts(pageDir) {
 
 const brotli = (code) => brotliCompressSync(code, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } });
 
-export function firstPaintJavaScript(pageDir) {
-  const files = firstPaintScripts(pageDir);
+export function startJavaScript(pageDir) {
+  const files = startScripts(pageDir);
   const html = readFileSync(join(pageDir, 'index.html'), 'utf8');
   const codes = [...inlineScripts(html).map((code) => Buffer.from(code)), ...files.map((src) => readFileSync(join(pageDir, src)))];
   const kb = (measure) => codes.reduce((sum, code) => sum + measure(code).length, 0) / 1000;
