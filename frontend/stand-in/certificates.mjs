@@ -1,5 +1,6 @@
 // A certificate authority and a server certificate for 127.0.0.1 and
-// localhost, made with the openssl tool. Without a data folder they are made
+// localhost, and any further host names the caller points at the stand-in
+// (the benchmark's own network namespace does that), made with the openssl tool. Without a data folder they are made
 // at every start in a temporary folder and valid for two days. In a data
 // folder they are kept, valid for a year, so that a program trusting the
 // authority still trusts a restarted stand-in; they are made anew only when
@@ -25,8 +26,25 @@ function filesIn(folder) {
   };
 }
 
-/** Makes the files (in a new temporary folder by default); gives their paths and the server's key and certificate. */
-export function makeCertificates(folder = mkdtempSync(join(tmpdir(), 'halvicor-stand-in-')), days = 2) {
+// A DNS name as a certificate may hold it: letters, digits and hyphens in
+// dot-separated labels. Anything else would also reach the openssl tool's
+// extension file as text of its own.
+const hostName = /^(?=.{1,253}$)[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?(?:\.[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?)*$/i;
+
+function checkNames(names) {
+  const bad = names.find((name) => !hostName.test(name));
+  if (bad !== undefined) throw new Error(`not a host name for the certificate: ${JSON.stringify(bad)}`);
+  return names;
+}
+
+/**
+ * Makes the files, valid for `days`, in `folder` (by default a new temporary
+ * one); gives their paths and the server's key and certificate. `names`: host
+ * names the server certificate is valid for besides 127.0.0.1 and localhost.
+ */
+export function makeCertificates({ folder: given, days = 2, names = [] } = {}) {
+  const alternatives = ['IP:127.0.0.1', 'DNS:localhost', ...checkNames(names).map((name) => `DNS:${name}`)];
+  const folder = given ?? mkdtempSync(join(tmpdir(), 'halvicor-stand-in-'));
   const ec = ['-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes'];
   openssl(
     ['req', '-x509', ...ec, '-keyout', 'ca.key', '-out', 'ca.pem', '-days', String(days),
@@ -37,7 +55,7 @@ export function makeCertificates(folder = mkdtempSync(join(tmpdir(), 'halvicor-s
   openssl(['req', ...ec, '-keyout', 'server.key', '-out', 'server.csr', '-subj', '/CN=127.0.0.1'], folder);
   writeFileSync(
     join(folder, 'server.ext'),
-    'subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=critical,CA:FALSE\n' +
+    `subjectAltName=${alternatives.join(',')}\nbasicConstraints=critical,CA:FALSE\n` +
       'keyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n',
   );
   openssl(
@@ -48,8 +66,9 @@ export function makeCertificates(folder = mkdtempSync(join(tmpdir(), 'halvicor-s
   return filesIn(folder);
 }
 
-/** The kept files of `folder` while they still serve; else new ones, said on stderr. */
-export function keptCertificates(folder) {
+/** The kept files of `folder` while they still serve, `names` included; else new ones, said on stderr. */
+export function keptCertificates(folder, names = []) {
+  checkNames(names);
   mkdirSync(folder, { recursive: true, mode: 0o700 });
   if (existsSync(join(folder, 'ca.pem'))) {
     try {
@@ -57,7 +76,8 @@ export function keptCertificates(folder) {
       const ca = new X509Certificate(readFileSync(files.caFile));
       const server = new X509Certificate(files.cert);
       const lasting = (certificate) => Date.parse(certificate.validTo) > Date.now() + day;
-      if (lasting(ca) && lasting(server) && server.verify(ca.publicKey) && server.checkPrivateKey(createPrivateKey(files.key))) {
+      const covers = names.every((name) => server.checkHost(name) !== undefined);
+      if (lasting(ca) && lasting(server) && covers && server.verify(ca.publicKey) && server.checkPrivateKey(createPrivateKey(files.key))) {
         return files;
       }
     } catch {
@@ -65,5 +85,5 @@ export function keptCertificates(folder) {
     }
     console.error(`stand-in: the certificates in ${folder} no longer serve; making a new authority (trust ${join(folder, 'ca.pem')} again)`);
   }
-  return makeCertificates(folder, 365);
+  return makeCertificates({ folder, days: 365, names });
 }

@@ -112,6 +112,8 @@ export function startStandIn(options?: {
   logFile?: string;
   /** Keeps the state and the certificates here across restarts; without it all is fresh and in memory. */
   dataDir?: string;
+  /** Host names the server certificate holds besides 127.0.0.1 and localhost. */
+  names?: string[];
   /** The tunnels of every WireGuard connection (the demo's 201 and those of new test services), ids 301, 302, … in order. */
   wireGuardPeers?: StandInWireGuardPeer[];
   /** Seconds a moved service waits before it may move again; default 60, 0 for none. */

@@ -1,6 +1,7 @@
 // Runs the account-service stand-in until stopped:
 //   node stand-in/main.mjs [--ports A,B,C] [--log FILE] [--access-ttl SECONDS]
 //                          [--data DIR] [--wireguard-peers FILE] [--transfer-cooldown SECONDS]
+//                          [--names HOST,HOST]
 // --data DIR               keep accounts, sessions, customers' data and the
 //                          certificates in DIR across restarts (else all is fresh)
 // --wireguard-peers FILE   a JSON list of {name, type: "direct" | "relay", host,
@@ -9,6 +10,9 @@
 //                          demo WireGuard connection, ids 301, 302, … in order
 // --transfer-cooldown S    seconds a moved service waits before it may move
 //                          again (default 60, a wait one can watch run out; 0: none)
+// --names HOST,HOST       host names the server certificate is valid for besides
+//                          127.0.0.1 and localhost; whoever resolves them to the
+//                          loopback reaches the stand-in under them
 // --offer-update-over V    offer a signed release newer than version V (major.minor.patch)
 //                          on every host, with a key pair made for this run
 // Prints one JSON line when ready: {"baseUrls": [...], "caFile": "...", "checkUrl": "..."},
@@ -28,6 +32,7 @@ const { values } = parseArgs({
     'wireguard-peers': { type: 'string' },
     'transfer-cooldown': { type: 'string' },
     'offer-update-over': { type: 'string' },
+    names: { type: 'string' },
   },
 });
 
@@ -60,6 +65,7 @@ try {
     logFile: values.log,
     accessTtlS: values['access-ttl'] ? Number(values['access-ttl']) : undefined,
     dataDir: values.data,
+    names: values.names ? values.names.split(',') : [],
     wireGuardPeers: values['wireguard-peers'] ? peersFrom(values['wireguard-peers']) : undefined,
     transferCooldownS: values['transfer-cooldown'] ? Number(values['transfer-cooldown']) : undefined,
   });

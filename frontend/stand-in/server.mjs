@@ -95,6 +95,7 @@ async function readInput(kind, request, headers) {
  * Starts the stand-in. `ports`: three port numbers (0 = any free one);
  * `closed`: indexes of base addresses whose port is reserved but closed;
  * `dataDir`: where the state and certificates are kept (none: fresh, in memory);
+ * `names`: host names the server certificate holds besides the loopback's;
  * `wireGuardPeers`: the tunnels of the demo WireGuard connection;
  * `transferCooldownS`: how long a moved service must wait before moving again;
  * a minute by default, long enough to see the cooldown in the transfer dialog
@@ -107,13 +108,14 @@ export async function startStandIn({
   closed = [],
   logFile,
   dataDir,
+  names = [],
   wireGuardPeers,
   transferCooldownS = 60,
 } = {}) {
   if (!(transferCooldownS >= 0)) throw new Error('transferCooldownS must be a number of seconds, 0 or more');
   const tunnels = tunnelsOf(wireGuardPeers === undefined ? undefined : checkPeers(wireGuardPeers));
   const dataFile = dataDir ? new DataFile(dataDir) : null;
-  const certificates = dataFile ? keptCertificates(join(dataDir, 'tls')) : makeCertificates();
+  const certificates = dataFile ? keptCertificates(join(dataDir, 'tls'), names) : makeCertificates({ names });
   const restore = (saved) => restoreState(saved, { accessTtlS, tunnels });
   const state = dataFile ? dataFile.load(restore) : restore(null);
   const { accounts, customers } = state;

@@ -1,11 +1,13 @@
 // The programs of the start-up figures run in a network namespace of the
-// benchmark's own, with the account-service stand-in listening there on the
-// ports the test build of the page looks for: the page's first requests reach
-// that stand-in and nothing else on the machine, and the release build's
-// reach nothing at all. The floor runs in the same namespace, so that every
+// benchmark's own, with the account-service stand-in listening there: on the
+// ports the test build of the page looks for, and under the release build's
+// own host names, which the namespace's hosts file points at it. Each build's
+// first requests reach that stand-in and nothing else on the machine, as they
+// would reach a working service; the error-report and analytics hosts stay
+// unreached for both. The floor runs in the same namespace, so that every
 // program of a round starts alike. Needs root.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createConnection, createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -13,6 +15,11 @@ import { splice } from './splice.mjs';
 
 const repository = resolve(import.meta.dirname, '../../..');
 const standInAddresses = JSON.parse(readFileSync(join(repository, 'frontend/stand-in/addresses.json'), 'utf8'));
+// The account service and update files of the release build, as its brand names them.
+const brand = JSON.parse(readFileSync(join(repository, 'frontend/brand.json'), 'utf8'));
+const releaseAddresses = [...brand.api.baseUrls, brand.api.baseUrl, ...brand.updater.endpoints].map((address) => new URL(address));
+const releaseHosts = [...new Set(releaseAddresses.map((url) => url.hostname))];
+const releasePorts = [...new Set(releaseAddresses.map((url) => Number(url.port || 443)))];
 // Nothing else listens in the namespace, and its programs run one at a time.
 const devtoolsPort = 9222;
 const startLimitMs = 60_000; // only ends a hang
@@ -53,6 +60,9 @@ function firstLine(child, what) {
 export async function startIsolation() {
   const name = `hvbench${process.pid.toString(36)}`;
   const folder = mkdtempSync(join(tmpdir(), 'halvicor-bench-ns-'));
+  // `ip netns exec` puts the files of /etc/netns/NAME over those of /etc for
+  // the program it starts, in a mount namespace of that program's own.
+  const etc = join('/etc/netns', name);
   const children = [];
   let server;
   const signals = ['SIGINT', 'SIGTERM', 'SIGHUP'];
@@ -62,6 +72,7 @@ export async function startIsolation() {
     for (const child of children) child.kill('SIGKILL');
     server?.close();
     spawnSync('ip', ['netns', 'del', name], { stdio: 'ignore', timeout: 20_000 });
+    rmSync(etc, { recursive: true, force: true });
     rmSync(folder, { recursive: true, force: true });
   };
   // Taken down whichever way the benchmark ends.
@@ -72,7 +83,7 @@ export async function startIsolation() {
   process.on('exit', takeDown);
   for (const signal of signals) process.on(signal, onSignal);
 
-  const enter = (command, args = []) => ['nsenter', [`--net=/run/netns/${name}`, '--', command, ...args]];
+  const enter = (command, args = []) => ['ip', ['netns', 'exec', name, command, ...args]];
   const startInside = (what, command, args) => {
     const child = spawn(...enter(command, args), { stdio: ['ignore', 'pipe', 'pipe'] });
     children.push(child);
@@ -81,11 +92,15 @@ export async function startIsolation() {
   try {
     ip('netns', 'add', name);
     ip('-n', name, 'link', 'set', 'lo', 'up');
+    mkdirSync(etc, { recursive: true });
+    writeFileSync(join(etc, 'hosts'), `127.0.0.1 localhost\n::1 localhost\n127.0.0.1 ${releaseHosts.join(' ')}\n`);
     const standIn = JSON.parse(
       await startInside('the account-service stand-in', process.execPath, [
         join(repository, 'frontend/stand-in/main.mjs'),
         '--ports',
-        standInAddresses.ports.join(','),
+        [...standInAddresses.ports, ...releasePorts].join(','),
+        '--names',
+        releaseHosts.join(','),
       ]),
     );
     const socketPath = join(folder, 'devtools.sock');

@@ -115,7 +115,7 @@ export async function measureStart(
     QTWEBENGINE_REMOTE_DEBUGGING: isolation.devtools.address,
     ...isolation.env,
   });
-  // nsenter and nice exec the program in their place: the process id is the
+  // ip netns exec and nice exec the program in their place: the process id is the
   // program's, and every process it starts inherits the namespace and the
   // priority.
   const [command, commandArgs] = isolation.enter(

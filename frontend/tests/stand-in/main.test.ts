@@ -3,6 +3,7 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { connect } from 'node:tls';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { afterEach, describe, expect, it } from 'vitest';
@@ -65,6 +66,7 @@ describe('the stand-in run from the command line', () => {
     ['a peers file that is not JSON', (dir: string) => ['--wireguard-peers', write(dir, `[{"clientPrivateKey": "${wireGuardKeys().privateKey}"`)], /--wireguard-peers .*: not valid JSON/],
     ['a peers file that is missing', (dir: string) => ['--wireguard-peers', join(dir, 'none.json')], /--wireguard-peers .*: cannot be read \(ENOENT\)/],
     ['a cooldown that is no number', () => ['--transfer-cooldown', 'soon'], /transferCooldownS must be a number of seconds/],
+    ['a certificate name that is no host name', () => ['--names', 'm1.pelvane.example,a;b'], /not a host name for the certificate: "a;b"/],
   ])('stops at once with a message for %s', async (_, args, message) => {
     const dir = folder();
     const standIn = run(args(dir));
@@ -72,6 +74,33 @@ describe('the stand-in run from the command line', () => {
     expect(await standIn.exited).toBe(1);
     expect(standIn.stderr()).toMatch(message);
     expect(standIn.stderr()).not.toMatch(/PrivateKey|[A-Za-z0-9+/]{43}=/);
+  }, 30_000);
+});
+
+describe('the host names of the server certificate', () => {
+  /** Whether a TLS client trusting only the stand-in's authority accepts it under `name`. */
+  const trusted = (url: string, caFile: string, name: string) =>
+    new Promise<boolean>((resolve) => {
+      const socket = connect({ host: '127.0.0.1', port: Number(new URL(url).port), servername: name, ca: readFileSync(caFile) });
+      socket.once('secureConnect', () => (socket.end(), resolve(true)));
+      socket.once('error', () => resolve(false));
+    });
+
+  it('holds the names given, and a kept authority gets a certificate that holds new ones', async () => {
+    const dataDir = join(folder(), 'data');
+    const first = run(['--data', dataDir, '--names', 'm1.pelvane.example']);
+    const ready = (await first.ready)!;
+    expect(await trusted(ready.baseUrls[0], ready.caFile, 'm1.pelvane.example')).toBe(true);
+    expect(await trusted(ready.baseUrls[0], ready.caFile, 'm2.pelvane.example')).toBe(false);
+    await first.stop();
+    const ca = readFileSync(ready.caFile);
+
+    const second = run(['--data', dataDir, '--names', 'm1.pelvane.example,m2.pelvane.example']);
+    const again = (await second.ready)!;
+    expect(await trusted(again.baseUrls[0], again.caFile, 'm2.pelvane.example')).toBe(true);
+    expect(second.stderr()).toMatch(/no longer serve/);
+    expect(readFileSync(again.caFile)).not.toEqual(ca);
+    await second.stop();
   }, 30_000);
 });
 
