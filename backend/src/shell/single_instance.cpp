@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QLocalSocket>
-#include <QRegularExpression>
 #include <QThread>
 
 #include "platform/temp_dir.hpp"
@@ -14,12 +13,21 @@ constexpr int kConnectAttempts = 20;
 constexpr int kConnectWaitMs = 100;
 constexpr char kShowRequest[] = "show\n";
 
-QString user_tag() {
-  QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME", "user"));
-  return user.replace(QRegularExpression("[^A-Za-z0-9_.-]"), "_");
-}
+QString user_tag() { return instance_user_tag(qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME", "user"))); }
 
 }  // namespace
+
+// Checked character by character: a regular expression here would load and
+// compile the expression engine at every start for this one use.
+QString instance_user_tag(const QString& user) {
+  QString tag;
+  for (const char32_t point : user.toUcs4()) {
+    const bool kept = (point >= U'A' && point <= U'Z') || (point >= U'a' && point <= U'z') ||
+                      (point >= U'0' && point <= U'9') || point == U'_' || point == U'.' || point == U'-';
+    tag += kept ? QChar(static_cast<char16_t>(point)) : QChar(u'_');
+  }
+  return tag;
+}
 
 SingleInstance::SingleInstance(const QString& identifier)
     : lock_path_(QDir(QString::fromStdString(platform::temp_directory().string()))

@@ -8,6 +8,11 @@
 
 namespace halvicor::shell {
 
+// The user's name as the lock file's and the local socket's names carry it:
+// letters, digits and "_.-" kept, every other character (a code point, not a
+// UTF-16 unit) made "_".
+QString instance_user_tag(const QString& user);
+
 // One running instance per user. The first start holds a lock file and listens
 // on a local socket; a later start finds the lock held, asks the running one to
 // show its window, and ends.
