@@ -122,6 +122,13 @@ begin_cached_build() {
   mkdir -p "$stage"
 }
 
+# Marks the folder that begin_cached_build began finished, and prints it.
+end_cached_build() {
+  touch "$prefix/.complete"
+  log "done in $((SECONDS - started)) s"
+  echo "$prefix"
+}
+
 # libcurl as the core uses it: HTTP and HTTPS (and SOCKS, on by default) with
 # zlib; every other protocol, and libraries the core does not need, left out.
 curl_core_features=(--without-brotli --without-zstd --without-libpsl --without-libidn2
