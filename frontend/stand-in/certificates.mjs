@@ -1,10 +1,11 @@
 // A certificate authority and a server certificate for 127.0.0.1 and
 // localhost, and any further host names the caller points at the stand-in
-// (the benchmark's own network namespace does that), made with the openssl tool. Without a data folder they are made
-// at every start in a temporary folder and valid for two days. In a data
-// folder they are kept, valid for a year, so that a program trusting the
-// authority still trusts a restarted stand-in; they are made anew only when
-// missing, broken or within a day of running out.
+// (the benchmark's own network namespace does that), made with the openssl
+// tool. Without a data folder they are made at every start in a temporary
+// folder and valid for two days. In a data folder they are kept, valid for a
+// year, so that a program trusting the authority still trusts a restarted
+// stand-in; they are made anew, the authority too, only when missing, broken,
+// within a day of running out, or without a host name asked for.
 import { execFileSync } from 'node:child_process';
 import { X509Certificate, createPrivateKey } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';

@@ -1,5 +1,5 @@
 // Runs the account-service stand-in until stopped:
-//   node stand-in/main.mjs [--ports A,B,C] [--log FILE] [--access-ttl SECONDS]
+//   node stand-in/main.mjs [--ports A,B,...] [--log FILE] [--access-ttl SECONDS]
 //                          [--data DIR] [--wireguard-peers FILE] [--transfer-cooldown SECONDS]
 //                          [--names HOST,HOST]
 // --data DIR               keep accounts, sessions, customers' data and the
@@ -10,7 +10,7 @@
 //                          demo WireGuard connection, ids 301, 302, … in order
 // --transfer-cooldown S    seconds a moved service waits before it may move
 //                          again (default 60, a wait one can watch run out; 0: none)
-// --names HOST,HOST       host names the server certificate is valid for besides
+// --names HOST,HOST        host names the server certificate is valid for besides
 //                          127.0.0.1 and localhost; whoever resolves them to the
 //                          loopback reaches the stand-in under them
 // --offer-update-over V    offer a signed release newer than version V (major.minor.patch)

@@ -92,7 +92,8 @@ async function readInput(kind, request, headers) {
 }
 
 /**
- * Starts the stand-in. `ports`: three port numbers (0 = any free one);
+ * Starts the stand-in. `ports`: a port number for each base address, three
+ * by default (0 = any free one);
  * `closed`: indexes of base addresses whose port is reserved but closed;
  * `dataDir`: where the state and certificates are kept (none: fresh, in memory);
  * `names`: host names the server certificate holds besides the loopback's;

@@ -18,8 +18,13 @@ const standInAddresses = JSON.parse(readFileSync(join(repository, 'frontend/stan
 // The account service and update files of the release build, as its brand names them.
 const brand = JSON.parse(readFileSync(join(repository, 'frontend/brand.json'), 'utf8'));
 const releaseAddresses = [...brand.api.baseUrls, brand.api.baseUrl, ...brand.updater.endpoints].map((address) => new URL(address));
+const plain = releaseAddresses.find((url) => url.protocol !== 'https:');
+// The stand-in speaks HTTPS only.
+if (plain) throw new Error(`${plain.href}: the stand-in answers only https addresses`);
 const releaseHosts = [...new Set(releaseAddresses.map((url) => url.hostname))];
-const releasePorts = [...new Set(releaseAddresses.map((url) => Number(url.port || 443)))];
+const releasePorts = [...new Set(releaseAddresses.map((url) => Number(url.port || 443)))].filter(
+  (port) => !standInAddresses.ports.includes(port),
+);
 // Nothing else listens in the namespace, and its programs run one at a time.
 const devtoolsPort = 9222;
 const startLimitMs = 60_000; // only ends a hang
@@ -93,7 +98,8 @@ export async function startIsolation() {
     ip('netns', 'add', name);
     ip('-n', name, 'link', 'set', 'lo', 'up');
     mkdirSync(etc, { recursive: true });
-    writeFileSync(join(etc, 'hosts'), `127.0.0.1 localhost\n::1 localhost\n127.0.0.1 ${releaseHosts.join(' ')}\n`);
+    // The machine's own entries, and the release build's service on the loopback.
+    writeFileSync(join(etc, 'hosts'), `${readFileSync('/etc/hosts', 'utf8').trimEnd()}\n127.0.0.1 ${releaseHosts.join(' ')}\n`);
     const standIn = JSON.parse(
       await startInside('the account-service stand-in', process.execPath, [
         join(repository, 'frontend/stand-in/main.mjs'),

@@ -17,8 +17,8 @@ QString user_tag() { return instance_user_tag(qEnvironmentVariable("USER", qEnvi
 
 }  // namespace
 
-// Checked character by character: a regular expression here would load and
-// compile the expression engine at every start for this one use.
+// Checked character by character: a regular expression here would bring the
+// expression engine's compiler into memory at every start for this one use.
 QString instance_user_tag(const QString& user) {
   QString tag;
   for (const char32_t point : user.toUcs4()) {

@@ -9,8 +9,8 @@
 namespace halvicor::shell {
 
 // The user's name as the lock file's and the local socket's names carry it:
-// letters, digits and "_.-" kept, every other character (a code point, not a
-// UTF-16 unit) made "_".
+// ASCII letters and digits and "_.-" kept, every other character (a code
+// point, not a UTF-16 unit; a lone surrogate counts as one) made "_".
 QString instance_user_tag(const QString& user);
 
 // One running instance per user. The first start holds a lock file and listens

@@ -3,8 +3,8 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { connect } from 'node:tls';
 import { createInterface } from 'node:readline';
+import { connect } from 'node:tls';
 import { fileURLToPath } from 'node:url';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { StandIn } from '../../stand-in/index.mjs';
@@ -86,7 +86,7 @@ describe('the host names of the server certificate', () => {
       socket.once('error', () => resolve(false));
     });
 
-  it('holds the names given, and a kept authority gets a certificate that holds new ones', async () => {
+  it('holds the names given, and a kept folder without a name asked for is made anew', async () => {
     const dataDir = join(folder(), 'data');
     const first = run(['--data', dataDir, '--names', 'm1.pelvane.example']);
     const ready = (await first.ready)!;

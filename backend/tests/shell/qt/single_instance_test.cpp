@@ -16,6 +16,7 @@ TEST(InstanceUserTag, KeepsSafeCharactersAndMarksEveryOtherCodePoint) {
       {u"a b/c\\d", u"a_b_c_d"},
       {u"\u0639\u0644\u06cc", u"___"},  // a Persian name: three letters
       {u"x\U0001F600y", u"x_y"},        // one code point in two UTF-16 units
+      {u"a\xD800/b", u"a__b"},          // a lone surrogate, then a separator
       {u"", u""},
   };
   for (const auto& c : cases) {
