@@ -4,9 +4,9 @@
 // it served the document, in every language, as templates. Inline scripts
 // give the document the stored language and theme (in the head), put the
 // screen in the stored language into the root element (right after it), and
-// load the page's entry module once that screen has been painted. The window is then painted with
-// its first screen as soon as the document is parsed, and the page's script
-// hydrates what is there.
+// load the page's entry module once that screen has been painted. The window
+// is then painted with its first screen as soon as the document is parsed,
+// and the page's script hydrates what is there.
 import { build as bundle } from 'esbuild';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';

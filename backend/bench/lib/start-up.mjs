@@ -115,8 +115,8 @@ export async function measureStart(
     QTWEBENGINE_REMOTE_DEBUGGING: isolation.devtools.address,
     ...isolation.env,
   });
-  // ip netns exec and nice exec the program in their place: the process id is the
-  // program's, and every process it starts inherits the namespace and the
+  // ip netns exec and nice exec the program in their place: the process id is
+  // the program's, and every process it starts inherits the namespace and the
   // priority.
   const [command, commandArgs] = isolation.enter(
     ...(priority ? ['nice', ['-n', String(priority), program, ...args]] : [program, args]),
