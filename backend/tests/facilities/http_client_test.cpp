@@ -188,7 +188,7 @@ TEST_F(HttpClientTest, MultipartFormCarriesTextAndFileParts) {
 
 TEST_F(HttpClientTest, ErrorAnswersAreAnswersAndLimitsAreFailures) {
   auto missing = fetch(get(url("/missing")));
-  ASSERT_TRUE(missing.ok());
+  ASSERT_TRUE(missing.ok()) << missing.error();
   EXPECT_EQ(missing.value().status, 404);
 
   options_.max_body_bytes = 1000;
