@@ -49,6 +49,8 @@ const log = (text) => process.stderr.write(`${text}\n`);
 const rows = [];
 const figures = { date: new Date().toISOString(), load: loadavg(), cpus: cpus().length, rounds, priority: Number(options.priority) };
 
+const ownLabel = "the program with the floor's one-line page instead of its own";
+
 // The program's figures against the floor's, taken in the same rounds.
 function startUpRows(runs) {
   const med = (name, key) => median(runs[name].map((r) => r[key]).filter((v) => v != null));
@@ -69,9 +71,13 @@ function startUpRows(runs) {
     const how = undecided ? ` (${undecided} undecided: the page sets no ${scriptStartMark} mark)` : '';
     rows.push({ figure: `  rounds whose first paint came before the page's script began to run${how}, ${label}`, count: { k: runs[name].filter((r) => r.paintBeforeScript).length, n: runs[name].length }, goal: { everyRound: true } });
   }
+  // The program itself, showing the floor's page: what stands over the floor
+  // apart from the sign-in page.
+  rows.push({ figure: `  start → first contentful paint, ${ownLabel}`, value: med('floorPage', 'paintMs'), floor: floorPaint, unit: 'ms', digits: 0 });
   for (const [name, label] of [['test', 'test build'], ['release', 'release build']]) {
     rows.push({ figure: `idle memory, process tree PSS, sign-in page, ${label}`, value: med(name, 'pssMiB'), floor: med('floor', 'pssMiB'), unit: 'MiB', digits: 1, goal: { ratio: 1.1 } });
   }
+  rows.push({ figure: `  idle memory, process tree PSS, ${ownLabel}`, value: med('floorPage', 'pssMiB'), floor: med('floor', 'pssMiB'), unit: 'MiB', digits: 1 });
 }
 
 async function startUp() {
@@ -79,7 +85,7 @@ async function startUp() {
   const isolation = await startIsolation();
   try {
     const idleMs = Number(options['idle-ms']);
-    const start = (program, { args, timeForm }) => (round) => {
+    const start = (program, { args, timeForm, bridge = true }) => (round) => {
       log(`start-up: ${program} (round ${round + 1})`);
       return measureStart(program, {
         display: display.name,
@@ -87,7 +93,7 @@ async function startUp() {
         args,
         timeForm,
         idleMs,
-        bridgeCalls: sections.has('bridge') ? bridgeCalls : 0,
+        bridgeCalls: bridge && sections.has('bridge') ? bridgeCalls : 0,
         priority: Number(options.priority),
       });
     };
@@ -95,6 +101,7 @@ async function startUp() {
       floor: start(bin('halvicor-bench-floor'), { args: ['--size', windowSize], timeForm: false }),
       test: start(bin('halvicor'), { timeForm: true }),
       release: start(bin('halvicor-release-page'), { timeForm: true }),
+      floorPage: start(bin('halvicor-floor-page'), { timeForm: false, bridge: false }),
     });
     figures.startUp = runs;
     if (sections.has('start')) startUpRows(runs);

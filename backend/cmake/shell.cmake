@@ -24,8 +24,10 @@ function(halvicor_add_program target page_dir)
     list(APPEND page_resources ${page_dir}/${file})
   endforeach()
   # Uncompressed, so that the program serves each file from where it lies.
-  qt_add_resources(${target} "page" PREFIX "/page" BASE ${page_dir} FILES ${page_resources} OPTIONS --no-compress)
-  qt_add_resources(${target} "icons" PREFIX "/icons" BASE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../icons
+  # Resource names are the target's own: the generated files are named after
+  # them, and programs made in one folder would otherwise share them.
+  qt_add_resources(${target} "${target}_page" PREFIX "/page" BASE ${page_dir} FILES ${page_resources} OPTIONS --no-compress)
+  qt_add_resources(${target} "${target}_icons" PREFIX "/icons" BASE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../icons
     FILES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../icons/32x32.png)
 endfunction()
 

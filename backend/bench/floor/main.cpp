@@ -2,7 +2,9 @@
 // the program's size holding a web view, a one-line page served from a scheme
 // of its own, the web channel script put in at document creation, and one
 // object on the channel that answers every call at once. The benchmark starts
-// it the way it starts the program and measures both the same way.
+// it the way it starts the program and measures both the same way. The page
+// (floor/page) is also built into a copy of the program, which tells what the
+// program costs apart from its own page.
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -19,17 +21,25 @@
 namespace {
 
 constexpr char kScheme[] = "floor";
-constexpr char kPage[] = "<!doctype html><html><body><p>Halvicor</p></body></html>";
+
+QByteArray page_document() {
+  QFile file(":/floor/index.html");
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
 
 class PageScheme final : public QWebEngineUrlSchemeHandler {
  public:
   using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
   void requestStarted(QWebEngineUrlRequestJob* job) override {
     auto* body = new QBuffer(job);  // owned by the job
-    body->setData(kPage);
+    body->setData(document_);
     body->open(QIODevice::ReadOnly);
     job->reply("text/html", body);
   }
+
+ private:
+  QByteArray document_ = page_document();
 };
 
 // Answers each call with a null reply in the channel's own response to the
