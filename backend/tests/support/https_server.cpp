@@ -1,5 +1,7 @@
 #include "support/https_server.hpp"
 
+#include <openssl/bn.h>
+#include <openssl/ecdsa.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
@@ -31,6 +33,22 @@ using Certificate = std::unique_ptr<X509, OpenSslFree<X509, X509_free>>;
 
 void check(bool ok, const char* step) {
   if (!ok) throw std::runtime_error(std::string("test PKI: ") + step);
+}
+
+// Whether both halves of the certificate's ECDSA signature take the curve's
+// whole size. Wine's certificate check (through which libcurl's Schannel back
+// end checks a server against a CA file) joins r and s at their encoded
+// lengths, so a signature with a shorter half, about one in 128, fails there
+// as invalid; Windows pads them.
+bool has_full_length_signature(const X509* cert, EVP_PKEY* issuer_key) {
+  const ASN1_BIT_STRING* signature = nullptr;
+  X509_get0_signature(&signature, nullptr, cert);
+  const unsigned char* der = ASN1_STRING_get0_data(signature);
+  std::unique_ptr<ECDSA_SIG, OpenSslFree<ECDSA_SIG, ECDSA_SIG_free>> halves(
+      d2i_ECDSA_SIG(nullptr, &der, ASN1_STRING_length(signature)));
+  check(halves != nullptr, "read signature");
+  const int size = (EVP_PKEY_get_bits(issuer_key) + 7) / 8;
+  return BN_num_bytes(ECDSA_SIG_get0_r(halves.get())) == size && BN_num_bytes(ECDSA_SIG_get0_s(halves.get())) == size;
 }
 
 Certificate make_certificate(EVP_PKEY* subject_key, const char* common_name, X509* issuer, EVP_PKEY* issuer_key,
@@ -65,7 +83,9 @@ Certificate make_certificate(EVP_PKEY* subject_key, const char* common_name, X50
     add(NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
     add(NID_authority_key_identifier, "keyid");
   }
-  check(X509_sign(cert.get(), issuer_key, EVP_sha256()) > 0, "sign");
+  do {
+    check(X509_sign(cert.get(), issuer_key, EVP_sha256()) > 0, "sign");
+  } while (!has_full_length_signature(cert.get(), issuer_key));
   return cert;
 }
 
