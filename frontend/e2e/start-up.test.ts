@@ -1,6 +1,7 @@
 import { mkdirSync } from 'node:fs';
 import { expect, test, type Page, type Route } from '@playwright/test';
 import { storedSessionMetaName } from '../src/generated/shared-values';
+import { fontFilesOf } from '../src/i18n/font-files';
 import { screenshots } from './support/stand-in';
 
 // The first seconds of start-up as the user sees them, in both languages: what
@@ -53,6 +54,16 @@ async function startIn(page: Page, locale: Locale, theme: string): Promise<strin
   return errors;
 }
 
+/** The font files the page asks for, one entry per request. */
+function fontRequests(page: Page): string[] {
+  const requested: string[] = [];
+  page.on('request', (request) => {
+    const path = new URL(request.url()).pathname;
+    if (path.startsWith('/fonts/')) requested.push(path);
+  });
+  return requested;
+}
+
 async function shoot(page: Page, name: string) {
   await page.evaluate(() => document.fonts.ready);
   await page.waitForFunction(() => [...document.images].every((image) => image.complete));
@@ -67,6 +78,7 @@ for (const { locale, theme } of [
 ] as const satisfies readonly { locale: Locale; theme: string }[]) {
   test(`start-up in ${locale}, ${theme}: the first paint, then the sign-in form once the session is read`, async ({ page }) => {
     const errors = await startIn(page, locale, theme);
+    const fonts = fontRequests(page);
     const release = await holdScripts(page);
     // The document's load waits for the held scripts.
     await page.goto('/', { waitUntil: 'commit' });
@@ -81,6 +93,9 @@ for (const { locale, theme } of [
     const mobile = page.locator('input[type="tel"]');
     await expect(mobile).toBeFocused();
     await shoot(page, `start-up-${locale}-2-script-ran`);
+    // The fonts asked for from the head are the ones the stylesheet's faces
+    // took: each of the language's files fetched once, no other.
+    expect(fonts.sort()).toEqual([...fontFilesOf[locale]].sort());
     // A screen the page could not take over as written is a recoverable error,
     // told on the console; the page's other complaints (no updater, no
     // account service in this browser) are not this test's.

@@ -4,6 +4,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { build } from 'vite';
+import { fontFilesOf } from '../../src/i18n/font-files';
 
 // A whole build of the page takes seconds, minutes on a busy machine; the
 // limit only ends a build that hangs.
@@ -48,5 +49,19 @@ describe('the built page', () => {
     expect(Math.max(logo.readUInt32BE(16), logo.readUInt32BE(20))).toBeLessThanOrEqual(3 * 48);
     expect(html).not.toMatch(/(src|href)="(https?:)?\/\//);
     expect(css).not.toMatch(/url\((["']?)(https?:)?\/\//);
+  });
+
+  it("asks ahead for the very files each language's text is set in", () => {
+    const unquote = (name: string) => name.trim().replace(/^["']|["']$/g, '');
+    const facesOf = new Map<string, string[]>();
+    for (const [, face] of css.matchAll(/@font-face\s*{([^}]*)}/g)) {
+      const family = unquote(/font-family:([^;]+)/.exec(face)![1]);
+      const file = unquote(/src:\s*url\(([^)]+)\)/.exec(face)![1]);
+      facesOf.set(family, [...(facesOf.get(family) ?? []), file]);
+    }
+    const familyOf = (selector: string) =>
+      unquote(new RegExp(`${selector.replace(/[()]/g, '\\$&')}\\s*{font-family:([^,;}]+)`).exec(css)![1]);
+    const files = { en: facesOf.get(familyOf('html')), fa: facesOf.get(familyOf('html:lang(fa)')) };
+    expect(files).toEqual(fontFilesOf);
   });
 });

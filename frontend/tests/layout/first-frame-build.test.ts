@@ -37,7 +37,7 @@ describe('writing the first frame into the page document', () => {
     }
   });
 
-  it('the inline script stands alone and gives the document the stored language and theme', async () => {
+  it("the inline script stands alone, gives the document the stored language and theme and asks for that language's fonts", async () => {
     const script = await firstFrameBootScript('chrome102');
     expect(script).not.toMatch(/\bimport\b|\bexport\b/);
 
@@ -54,7 +54,13 @@ describe('writing the first frame into the page document', () => {
       classList: { toggle: (name: string, on: boolean) => void (on ? classes.add(name) : classes.delete(name)) },
     };
     const window = { localStorage: { getItem: (key: string) => stored.get(key) ?? null } };
-    new Function('window', 'document', script)(window, { documentElement: root });
+    const asked: Record<string, string>[] = [];
+    const head = { append: (link: Record<string, string>) => asked.push(link) };
+    new Function('window', 'document', script)(window, { documentElement: root, head, createElement: () => ({}) });
     expect([root.lang, root.dir, [...classes], root.style.colorScheme]).toEqual(['en', 'ltr', ['dark'], 'dark']);
+    expect(asked.map(({ rel, as, href }) => `${rel} ${as} ${href}`)).toEqual([
+      'preload font /fonts/Roboto-Variable.woff2',
+      'preload image /brand-logo.png',
+    ]);
   });
 });

@@ -219,4 +219,31 @@ describe('the language and theme given to the document before the frame is paint
     });
   }
 
+  describe('asks from the head for what the first screen shows', () => {
+    const preloads = () =>
+      [...document.head.querySelectorAll<HTMLLinkElement>('link[rel="preload"]')].map((link) => ({
+        as: link.as,
+        path: new URL(link.href).pathname,
+        mode: link.crossOrigin,
+      }));
+    const logo = { as: 'image', path: '/brand-logo.png', mode: null };
+    const font = (path: string) => ({ as: 'font', path, mode: 'anonymous' });
+
+    beforeEach(() => document.head.querySelectorAll('link[rel="preload"]').forEach((link) => link.remove()));
+
+    for (const { name, locale, wanted } of [
+      {
+        name: 'Persian, nothing stored: both of its fonts, the Latin letters too',
+        locale: null,
+        wanted: [font('/fonts/Vazirmatn-Variable.woff2'), font('/fonts/Vazirmatn-Variable-Latin.woff2'), logo],
+      },
+      { name: 'English: its font alone', locale: 'en', wanted: [font('/fonts/Roboto-Variable.woff2'), logo] },
+    ]) {
+      it(name, () => {
+        if (locale !== null) localStorage.setItem('locale', locale);
+        prepareFirstFrame();
+        expect(preloads()).toEqual(wanted);
+      });
+    }
+  });
 });
