@@ -10,20 +10,30 @@ function x(display, tool, args) {
   return spawnSync(tool, args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' });
 }
 
-// A system tray along the top edge, where tray icons are embedded.
-export async function startTrayHost(display) {
-  const trayer = spawn('trayer', ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '120'], {
-    env: { ...process.env, DISPLAY: display },
-    stdio: 'ignore',
-  });
-  let ended = null;
-  trayer.on('exit', (code, signal) => (ended = code ?? signal));
-  // The program looks for a tray once, at start: the tray is there first.
-  await until(() => {
-    if (ended !== null) throw new Error(`the tray host ended (${ended}) before it showed`);
-    return x(display, 'xdotool', ['search', '--classname', 'trayer']).stdout.trim();
-  }, 'the tray host shows');
-  return { stop: () => trayer.kill() };
+// A system tray along the top edge, where tray icons are embedded. On a
+// loaded machine the tray host (GTK's trayer) now and then fails to open a
+// display that other clients reach at the same moment ("cannot open display",
+// about one start in ten with every CPU busy); it is started again then, as
+// often as `attempts` allows, and its own words are in the error.
+export async function startTrayHost(display, attempts = 3) {
+  for (let attempt = 1; ; attempt++) {
+    const trayer = spawn('trayer', ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '120'], {
+      env: { ...process.env, DISPLAY: display },
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    let said = '';
+    trayer.stderr.on('data', (chunk) => (said += chunk));
+    // 'close' comes once what it wrote has been read, after 'exit'.
+    let ended = null;
+    trayer.on('close', (code, signal) => (ended = code ?? signal));
+    // The program looks for a tray once, at start: the tray is there first.
+    const shown = await until(() => {
+      if (ended !== null) return 'ended';
+      return x(display, 'xdotool', ['search', '--classname', 'trayer']).stdout.trim();
+    }, 'the tray host shows');
+    if (shown !== 'ended') return { stop: () => trayer.kill() };
+    if (attempt === attempts) throw new Error(`the tray host ended (${ended}) before it showed: ${said.trim()}`);
+  }
 }
 
 function geometry(display, id) {
