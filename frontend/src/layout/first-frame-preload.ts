@@ -18,10 +18,10 @@ function preload(href: string, as: 'font' | 'image'): void {
 
 /**
  * Asks for the first screen's fonts in `locale` and for the brand's logo from
- * the head. Left to themselves, the engine asks for a font only when the first
- * layout needs it and for the logo only once the first screen is in the
- * document, so the first paint showed the text in the system's fallback font
- * and no logo, and the next frame the screen as it is.
+ * the head. Left to itself, the engine would ask for a font only when the
+ * first layout needs it and for the logo only once the first screen is in the
+ * document: the first paint would show the text in the system's fallback font
+ * and no logo, and only the next frame the screen as it stays.
  */
 export function preloadFirstScreen(locale: LocaleCode): void {
   for (const href of fontFilesOf[locale]) preload(href, 'font');
