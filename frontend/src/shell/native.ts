@@ -21,6 +21,11 @@ export function createNativeShell(
 ): ShellAdapter {
   const pending = new Map<string, Pending>();
   const listeners = createListeners();
+  // Calls are numbered under a mark of this document's own. The back end's
+  // reply signal reaches whichever document shows when a later answer is
+  // sent, so after a reload an answer to the old document's call must not
+  // settle the new document's call that happens to have the same number.
+  const idMark = documentMark();
   let nextId = 0;
   let bridge: HalvicorBridge | undefined;
   let failure: string | undefined;
@@ -89,7 +94,7 @@ export function createNativeShell(
     } catch (error) {
       return Promise.reject(rejectionText(error));
     }
-    const id = String(++nextId);
+    const id = `${idMark}.${++nextId}`;
     return new Promise<T>((resolve, reject) => {
       pending.set(id, { resolve: resolve as (payload: unknown) => void, reject });
       // An answer the back end gives at once comes back as the call's own
@@ -109,4 +114,10 @@ export function createNativeShell(
     listen: (event, handler) =>
       Promise.resolve(listeners.add(event, handler as (payload: unknown) => void)),
   };
+}
+
+/** A random mark that tells this document's calls from those of any other. */
+function documentMark(): string {
+  const words = crypto.getRandomValues(new Uint32Array(2));
+  return Array.from(words, (word) => word.toString(36)).join('');
 }

@@ -11,15 +11,20 @@ type Returned = (answer: BridgeAnswer | null) => void;
 
 // Stands in for qwebchannel.js and the back end's "halvicor" object; the
 // channel opens only when the test says so. A call's return reaches the page
-// only when the test says so, as the channel's response to that call.
+// only when the test says so, as the channel's response to that call. The
+// tests name calls "1", "2", … in the order the bridge sees them; the fake
+// turns those into the ids the page gave (any other text goes as it is).
 function fakeQt(objects: (bridge: object) => Record<string, unknown> = (b) => ({ halvicor: b })) {
   const calls: CallRecord[] = [];
+  const ids: string[] = [];
+  const idOf = (name: string) => ids[Number(name) - 1] ?? name;
   const returns = new Map<string, Returned>();
   const replyHandlers: Array<(id: string, ok: boolean, json: string) => void> = [];
   const eventHandlers: Array<(name: string, json: string) => void> = [];
   const bridge = {
     call: (...[id, kind, name, argsJson, returned]: [...CallRecord, Returned]) => {
-      calls.push([id, kind, name, argsJson]);
+      ids.push(id);
+      calls.push([String(ids.length), kind, name, argsJson]);
       returns.set(id, returned);
     },
     reply: { connect: (h: (typeof replyHandlers)[number]) => void replyHandlers.push(h) },
@@ -38,8 +43,16 @@ function fakeQt(objects: (bridge: object) => Record<string, unknown> = (b) => ({
     shell,
     calls,
     open: () => open(),
-    returned: (id: string, answer: BridgeAnswer | null) => returns.get(id)?.(answer),
-    reply: (id: string, ok: boolean, json: string) => replyHandlers.forEach((h) => h(id, ok, json)),
+    /** The page loaded anew: a second document's adapter on the same bridge. */
+    reload: () => {
+      replyHandlers.length = 0;
+      eventHandlers.length = 0;
+      const next = createNativeShell(transport, Channel);
+      open();
+      return next;
+    },
+    returned: (call: string, answer: BridgeAnswer | null) => returns.get(idOf(call))?.(answer),
+    reply: (call: string, ok: boolean, json: string) => replyHandlers.forEach((h) => h(idOf(call), ok, json)),
     event: (name: string, json: string) => eventHandlers.forEach((h) => h(name, json)),
   };
 }
@@ -126,6 +139,24 @@ describe('native shell adapter', () => {
     qt.reply('1', true, '1');
     qt.reply('1', false, '"late"');
     await expect(first).resolves.toBe(1);
+  });
+
+  // The reply signal goes to whichever document shows when the back end
+  // answers; a call of the document before a reload may answer late.
+  it('does not settle a call with the answer to a call of the document before a reload', async () => {
+    const qt = fakeQt();
+    qt.open();
+    void qt.shell.invoke('probe_routes', { targets: [] });
+    const next = qt.reload();
+    const status = next.invoke('sdk_status');
+    expect(qt.calls.map(([call, , name]) => [call, name])).toEqual([
+      ['1', 'probe_routes'],
+      ['2', 'sdk_status'],
+    ]);
+    qt.returned('2', null);
+    qt.reply('1', true, '[]');
+    qt.reply('2', true, '{"installed":true}');
+    await expect(status).resolves.toEqual({ installed: true });
   });
 
   it('holds calls made before the channel opens and sends them in order', async () => {
