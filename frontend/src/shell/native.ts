@@ -25,7 +25,7 @@ export function createNativeShell(
   // reply signal reaches whichever document shows when a later answer is
   // sent, so after a reload an answer to the old document's call must not
   // settle the new document's call that happens to have the same number.
-  const idMark = documentMark();
+  const idMark = crypto.randomUUID();
   let nextId = 0;
   let bridge: HalvicorBridge | undefined;
   let failure: string | undefined;
@@ -114,10 +114,4 @@ export function createNativeShell(
     listen: (event, handler) =>
       Promise.resolve(listeners.add(event, handler as (payload: unknown) => void)),
   };
-}
-
-/** A random mark that tells this document's calls from those of any other. */
-function documentMark(): string {
-  const words = crypto.getRandomValues(new Uint32Array(2));
-  return Array.from(words, (word) => word.toString(36)).join('');
 }
