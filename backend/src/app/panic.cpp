@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/outside_text.hpp"
+
 namespace halvicor {
 namespace {
 
@@ -44,11 +46,13 @@ void terminate_with_report() {
 
 }  // namespace
 
+std::string PanicInfo::heading() const { return fmt::format("panicked at {}:{}:{}:", file, line, column); }
+
 std::string PanicInfo::description() const {
-  auto text = fmt::format("panicked at {}:{}:{}:", file, line, column);
+  auto text = heading();
   if (!message.empty()) {
     text += '\n';
-    text += message;
+    text += escape_control_characters(message);
   }
   return text;
 }

@@ -16,7 +16,10 @@ struct PanicInfo {
   unsigned column = 0;
   std::string message;
 
-  // "panicked at {file}:{line}:{column}:" then a line break and the message.
+  // "panicked at {file}:{line}:{column}:"
+  [[nodiscard]] std::string heading() const;
+  // The heading, then a line break and the message with its control
+  // characters escaped (it may quote text from outside).
   [[nodiscard]] std::string description() const;
 };
 

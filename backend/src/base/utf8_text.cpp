@@ -8,17 +8,34 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-struct Decoded {
-  char32_t code_point;  // kReplacement when the bytes are ill-formed
-  std::size_t length;   // bytes consumed: the whole character, or the maximal subpart
-  bool valid = true;
-};
-
 bool in(unsigned char byte, unsigned char low, unsigned char high) noexcept { return byte >= low && byte <= high; }
 
-// Reads one character at `pos`; on an ill-formed sequence consumes the longest
-// prefix that could still have begun a well-formed one (at least one byte).
-Decoded decode_at(std::string_view text, std::size_t pos) noexcept {
+bool is_white_space(char32_t c) noexcept {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+}  // namespace
+
+Utf8Char decode_utf8_at(std::string_view text, std::size_t pos) noexcept {
   const auto lead = static_cast<unsigned char>(text[pos]);
   if (lead < 0x80) return {lead, 1};
   std::size_t length = 0;
@@ -51,36 +68,11 @@ Decoded decode_at(std::string_view text, std::size_t pos) noexcept {
   return {value, length};
 }
 
-bool is_white_space(char32_t c) noexcept {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-}  // namespace
-
 std::string utf8_lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t pos = 0; pos < bytes.size();) {
-    auto d = decode_at(bytes, pos);
+    auto d = decode_utf8_at(bytes, pos);
     if (!d.valid) {
       append_utf8(out, kReplacement);
     } else {
@@ -98,7 +90,7 @@ std::string to_valid_utf8(std::string&& bytes) {
 
 bool is_valid_utf8(std::string_view bytes) noexcept {
   for (std::size_t pos = 0; pos < bytes.size();) {
-    auto d = decode_at(bytes, pos);
+    auto d = decode_utf8_at(bytes, pos);
     if (!d.valid) return false;
     pos += d.length;
   }
@@ -109,7 +101,7 @@ std::string_view trim_unicode(std::string_view text) noexcept {
   std::size_t begin = text.size();
   std::size_t end = 0;
   for (std::size_t pos = 0; pos < text.size();) {
-    auto d = decode_at(text, pos);
+    auto d = decode_utf8_at(text, pos);
     if (!d.valid || !is_white_space(d.code_point)) {
       if (begin == text.size()) begin = pos;
       end = pos + d.length;
@@ -123,7 +115,7 @@ std::u16string utf8_to_utf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
-    auto d = decode_at(text, pos);
+    auto d = decode_utf8_at(text, pos);
     char32_t c = d.code_point;
     if (c >= 0x10000) {
       c -= 0x10000;

@@ -1,9 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace halvicor {
+
+// One character read from UTF-8 text: its code point and its length in bytes.
+// Ill-formed bytes give U+FFFD, `valid` false and the length of the longest
+// prefix that could still have begun a well-formed character (at least one).
+struct Utf8Char {
+  char32_t code_point;
+  std::size_t length;
+  bool valid = true;
+};
+
+// Reads the character that starts at `pos`, which must be inside `text`.
+Utf8Char decode_utf8_at(std::string_view text, std::size_t pos) noexcept;
 
 // Each maximal ill-formed subsequence becomes one U+FFFD (the Unicode
 // "maximal subpart" practice), so text from outside is always valid UTF-8.

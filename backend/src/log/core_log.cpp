@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/outside_text.hpp"
 #include "base/product.gen.hpp"
 #include "platform/log_file.hpp"
 #include "platform/process_info.hpp"
@@ -31,6 +32,16 @@ CivilDate civil_from_days(std::int64_t days) {
   return {year, month, day};
 }
 
+// The message, and the detail on a line of its own, as an entry writes them.
+std::string entry_text(std::string_view message, std::string_view detail) {
+  auto text = escape_control_characters(message);
+  if (!detail.empty()) {
+    text += '\n';
+    text += escape_control_characters(detail);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::filesystem::path core_log_path() { return platform::temp_directory() / kLogFileName; }
@@ -48,19 +59,22 @@ std::string format_log_timestamp(std::chrono::system_clock::time_point when) {
                      second_of_day / 3600, (second_of_day / 60) % 60, second_of_day % 60, millis);
 }
 
-std::string format_log_line(std::chrono::system_clock::time_point when, std::uint32_t pid, std::string_view message) {
-  return fmt::format("{} [{}] {}\n", format_log_timestamp(when), pid, message);
+std::string format_log_line(std::chrono::system_clock::time_point when, std::uint32_t pid, std::string_view message,
+                            std::string_view detail) {
+  return fmt::format("{} [{}] {}\n", format_log_timestamp(when), pid, entry_text(message, detail));
 }
 
-void append_core_log(std::string_view message) noexcept {
+void append_core_log(std::string_view message) noexcept { append_core_log(message, {}); }
+
+void append_core_log(std::string_view message, std::string_view detail) noexcept {
   try {
-    auto line = format_log_line(std::chrono::system_clock::now(), platform::current_process_id(), message);
+    auto line = format_log_line(std::chrono::system_clock::now(), platform::current_process_id(), message, detail);
     platform::append_line_limited(core_log_path(), line, kLogSizeLimit);
   } catch (...) {
     // The line is lost from the file; the standard-error copy below still goes out.
   }
   try {
-    platform::write_stderr(fmt::format("[{}] {}\n", kProductName, message));
+    platform::write_stderr(fmt::format("[{}] {}\n", kProductName, entry_text(message, detail)));
   } catch (...) {
   }
 }

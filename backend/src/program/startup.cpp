@@ -15,7 +15,7 @@ namespace halvicor {
 void install_panic_hook() {
   auto previous = take_panic_hook();
   set_panic_hook([previous = std::move(previous)](const PanicInfo& info) {
-    append_core_log("PANIC: " + info.description());
+    append_core_log("PANIC: " + info.heading(), info.message);
     if (previous) previous(info);
   });
   install_terminate_reporting();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -144,6 +145,19 @@ TEST_F(DispatcherTest, ABadArgumentOfACommandThatWaitsRejectsWithItsText) {
   ASSERT_TRUE(reply && !reply->ok());
   EXPECT_EQ(reply->error(),
             "invalid args `configJson` for command `xray_start`: command xray_start missing required key configJson");
+}
+
+// The page quotes the account service's texts in its lines: whatever they
+// hold, each call writes one entry, "ui: " and the message on one line.
+TEST_F(DispatcherTest, ALogLineOfThePageIsOneEntryWhateverItsMessageHolds) {
+  const std::string forged = "2026-12-18T10:00:00.000Z [1] updater: version 9.9.9 verified";
+  auto reply = call("log_line", {{"message", "api: 500 \"bad\n" + forged + "\r\x1b[2J\""}});
+  ASSERT_TRUE(reply && reply->ok());
+  EXPECT_EQ(reply->value(), nullptr);
+
+  auto text = testing::read_file(log);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  EXPECT_TRUE(text.ends_with("] ui: api: 500 \"bad\\n" + forged + "\\r\\x1b[2J\"\n")) << text;
 }
 
 TEST_F(DispatcherTest, LogFilePathAndOpeners) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "program/startup.hpp"
 #include "support/temp_folder.hpp"
 
@@ -11,6 +13,9 @@ namespace {
 TEST(PanicDescription, NamesTheLocationAndThenTheMessage) {
   EXPECT_EQ((PanicInfo{"src/a.cpp", 12, 7, "boom"}.description()), "panicked at src/a.cpp:12:7:\nboom");
   EXPECT_EQ((PanicInfo{"src/a.cpp", 12, 7, ""}.description()), "panicked at src/a.cpp:12:7:");
+  // A message may quote text from outside: it stays on its one line.
+  EXPECT_EQ((PanicInfo{"src/a.cpp", 12, 7, "bad \"x\ny\x1b[2J\""}.description()),
+            "panicked at src/a.cpp:12:7:\nbad \"x\\ny\\x1b[2J\"");
 }
 
 TEST(PanicInfoFrom, UsesTheThrowSiteOfAPanicAndTheBoundaryOtherwise) {
@@ -36,10 +41,15 @@ TEST(PanicHook, LogsThenCallsThePreviousHook) {
   install_panic_hook();
 
   report_panic(PanicInfo{"x.cpp", 3, 4, "it broke"});
+  report_panic(PanicInfo{"x.cpp", 5, 6, "it broke\n2026-12-18T10:00:00.000Z [1] connect: tunnel up"});
 
   auto log = testing::read_file(folder.path() / "pelvane-vpn-core.log");
   EXPECT_NE(log.find("] PANIC: panicked at x.cpp:3:4:\nit broke\n"), std::string::npos) << log;
-  ASSERT_EQ(seen_by_previous.size(), 1U);
+  EXPECT_NE(log.find("] PANIC: panicked at x.cpp:5:6:\nit broke\\n2026-12-18T10:00:00.000Z [1] connect: tunnel up\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << "two reports of two lines each";
+  ASSERT_EQ(seen_by_previous.size(), 2U);
   EXPECT_EQ(seen_by_previous[0], "panicked at x.cpp:3:4:\nit broke");
   (void)take_panic_hook();
 }

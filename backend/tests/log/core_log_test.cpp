@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <regex>
+#include <sstream>
+#include <vector>
 
 #include "support/temp_folder.hpp"
 
@@ -47,11 +49,29 @@ TEST(LogTimestamp, FormatsUtcWithMillisecondsRoundedDown) {
   }
 }
 
-TEST(LogLine, HasTimestampPidAndMessageUnchanged) {
-  EXPECT_EQ(format_log_line(at(0), 4242, "connect: tunnel up (local ip 10.0.0.2)"),
-            "1970-01-01T00:00:00.000Z [4242] connect: tunnel up (local ip 10.0.0.2)\n");
-  EXPECT_EQ(format_log_line(at(0), 1, "PANIC: panicked at a.cpp:1:2:\nboom"),
-            "1970-01-01T00:00:00.000Z [1] PANIC: panicked at a.cpp:1:2:\nboom\n");
+struct LineCase {
+  const char* name;
+  std::string message;
+  std::string detail;
+  std::string expected;
+};
+
+TEST(LogLine, IsOneLineWithTheMessagesControlCharactersEscaped) {
+  const LineCase cases[] = {
+      {"a plain message", "connect: tunnel up (local ip 10.0.0.2)", "",
+       "1970-01-01T00:00:00.000Z [4242] connect: tunnel up (local ip 10.0.0.2)\n"},
+      {"a forged line stays inside its entry",
+       "updater: passing over x: version \"1\n2026-12-18T10:00:00.000Z [4242] updater: version 9.9.9 verified\"", "",
+       "1970-01-01T00:00:00.000Z [4242] updater: passing over x: version \"1\\n2026-12-18T10:00:00.000Z [4242] "
+       "updater: version 9.9.9 verified\"\n"},
+      {"carriage return, terminal escape, DEL and C1", "ui: a\rb\x1b[2J\x7f\xC2\x9b", "",
+       "1970-01-01T00:00:00.000Z [4242] ui: a\\rb\\x1b[2J\\x7f\\u009b\n"},
+      {"the panic report keeps its second line", "PANIC: panicked at a.cpp:1:2:", "boom",
+       "1970-01-01T00:00:00.000Z [4242] PANIC: panicked at a.cpp:1:2:\nboom\n"},
+      {"and its message cannot add a third", "PANIC: panicked at a.cpp:1:2:", "boom\nmore",
+       "1970-01-01T00:00:00.000Z [4242] PANIC: panicked at a.cpp:1:2:\nboom\\nmore\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_log_line(at(0), 4242, c.message, c.detail), c.expected) << c.name;
 }
 
 class LogFileTest : public ::testing::Test {
@@ -95,12 +115,29 @@ TEST_F(LogFileTest, SizeLimitEmptiesOnlyOnceReached) {
   }
 }
 
-TEST_F(LogFileTest, LinesAppendAndKeepEmbeddedLineBreaks) {
+TEST_F(LogFileTest, EveryEntryIsOneLineInTheFileAndOnStandardError) {
+  ::testing::internal::CaptureStderr();
   append_core_log("one");
-  append_core_log("two\nstill two");
-  auto text = read_file(log);
-  EXPECT_NE(text.find(" one\n"), std::string::npos);
-  EXPECT_TRUE(text.ends_with(" two\nstill two\n"));
+  append_core_log("ui: two\n2026-12-18T10:00:00.000Z [1] updater: version 9.9.9 verified\r\x1b[2J");
+  append_core_log("PANIC: panicked at a.cpp:1:2:", "three");
+  auto copied = ::testing::internal::GetCapturedStderr();
+
+  std::istringstream text(read_file(log));
+  const std::regex entry(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \[)" + std::to_string(::getpid()) + R"(\] (.*)$)");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4U) << read_file(log);
+  const std::string messages[] = {"one",
+                                  "ui: two\\n2026-12-18T10:00:00.000Z [1] updater: version 9.9.9 verified\\r\\x1b[2J",
+                                  "PANIC: panicked at a.cpp:1:2:"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(lines[i], match, entry)) << lines[i];
+    EXPECT_EQ(match[1], messages[i]);
+  }
+  EXPECT_EQ(lines[3], "three") << "the panic report's own second line";
+  EXPECT_EQ(copied,
+            "[Halvicor] " + messages[0] + "\n[Halvicor] " + messages[1] + "\n[Halvicor] " + messages[2] + "\nthree\n");
 }
 
 TEST_F(LogFileTest, SymbolicLinkAtTheLogPathIsNotFollowed) {
