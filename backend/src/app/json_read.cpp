@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "base/outside_text.hpp"
+
 namespace halvicor {
 
 std::string describe_json_value(const nlohmann::json& value) {
@@ -13,7 +15,8 @@ std::string describe_json_value(const nlohmann::json& value) {
     case nlohmann::json::value_t::boolean:
       return fmt::format("boolean `{}`", value.get<bool>());
     case nlohmann::json::value_t::string:
-      return fmt::format("string {}", value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+      // The value came from outside: quoted as every such text is quoted.
+      return fmt::format("string \"{}\"", shown_outside_text(value.get_ref<const std::string&>()));
     case nlohmann::json::value_t::number_integer:
       return fmt::format("integer `{}`", value.get<std::int64_t>());
     case nlohmann::json::value_t::number_unsigned:

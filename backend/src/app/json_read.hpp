@@ -18,7 +18,8 @@ class JsonReadError : public std::runtime_error {
 };
 
 // "string \"x\"", "integer `5`", "floating point `1.5`", "boolean `true`", "null",
-// "sequence", "map": how a received value is named in a read error.
+// "sequence", "map": how a received value is named in a read error; a string
+// is quoted as shown_outside_text shows it (one line, cut when long).
 std::string describe_json_value(const nlohmann::json& value);
 
 [[noreturn]] void throw_invalid_type(const nlohmann::json& value, std::string_view expected);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "base/outside_text.hpp"
+
 namespace halvicor::facilities {
 namespace {
 
@@ -37,12 +39,20 @@ std::optional<std::string> part(CURLU* url, CURLUPart which) {
   return copy;
 }
 
+// The reader decodes a percent-encoded host ("0x%7f.1" holds a DEL), while
+// the path and the rest stay encoded; a host that holds a control character
+// names no server, and shown it would carry the character into a log line.
+bool host_holds_control_characters(CURLU* url) {
+  return holds_control_characters(part(url, CURLUPART_HOST).value_or(""));
+}
+
 std::string shown_form(CURLU* url) {
   for (CURLUPart hidden :
        {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS, CURLUPART_QUERY, CURLUPART_FRAGMENT}) {
     curl_url_set(url, hidden, nullptr, 0);
   }
-  return part(url, CURLUPART_URL).value_or(std::string(kNotAnAddress));
+  auto shown = part(url, CURLUPART_URL);
+  return shown ? shown_outside_text(*shown) : std::string(kNotAnAddress);
 }
 
 }  // namespace
@@ -56,6 +66,7 @@ Result<OutsideAddress> read_outside_address(std::string_view text, WebSchemes sc
     return Reply::failure(schemes == WebSchemes::https ? "is not https" : "is not http or https");
   }
   if (part(url.get(), CURLUPART_HOST).value_or("").empty()) return Reply::failure("has no host");
+  if (host_holds_control_characters(url.get())) return Reply::failure("has a control character in its host");
   if (part(url.get(), CURLUPART_USER) || part(url.get(), CURLUPART_PASSWORD)) {
     return Reply::failure("carries a user name or password");
   }
@@ -64,7 +75,7 @@ Result<OutsideAddress> read_outside_address(std::string_view text, WebSchemes sc
 
 std::string address_for_log(std::string_view text) {
   auto url = parse(text);
-  return url ? shown_form(url.get()) : std::string(kNotAnAddress);
+  return url && !host_holds_control_characters(url.get()) ? shown_form(url.get()) : std::string(kNotAnAddress);
 }
 
 }  // namespace halvicor::facilities

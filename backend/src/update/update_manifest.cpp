@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/json_read.hpp"
+#include "base/outside_text.hpp"
 #include "facilities/outside_address.hpp"
 #include "update/release_version.hpp"
 
@@ -18,7 +19,7 @@ UpdateManifest read_manifest(const json& document, std::string_view platform) {
   UpdateManifest manifest;
   manifest.version = read_field<std::string>(document, "version");
   if (!parse_release_version(manifest.version)) {
-    throw JsonReadError(fmt::format("version \"{}\" is not major.minor.patch", manifest.version));
+    throw JsonReadError(fmt::format("version \"{}\" is not major.minor.patch", shown_outside_text(manifest.version)));
   }
   manifest.notes = read_optional_field<std::string>(document, "notes");
   manifest.date = read_optional_field<std::string>(document, "date");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/outside_text.hpp"
+
 namespace halvicor::facilities {
 namespace {
 
@@ -31,6 +33,15 @@ TEST(OutsideAddressTest, OnlyPlainWebAddressesWithAHostAreRead) {
       // Forms a hand-written scan misses but the download client reads as a user part.
       {"http:/user:pw@dl.example/x", WebSchemes::http_or_https, "carries a user name or password"},
       {"https:///u:p@dl.example/", WebSchemes::https, "carries a user name or password"},
+      // The reader decodes a percent-encoded host: it refuses C0 controls there
+      // itself, but lets DEL and the C1 controls through.
+      {"https://dl%0a.example/", WebSchemes::https, "is not an address"},
+      {"https://dl%1b[2J.example/", WebSchemes::https, "is not an address"},
+      {"https://0x%7f.1/", WebSchemes::https, "has a control character in its host"},
+      {"http://dl%c2%85.example/", WebSchemes::http_or_https, "has a control character in its host"},
+      {"https://dl%c2%9b2J.example/", WebSchemes::https, "has a control character in its host"},
+      // The path keeps its encoding: nothing there reaches the shown form raw.
+      {"https://dl.example/%0a%7f%c2%85", WebSchemes::https, ""},
   };
   for (const auto& c : cases) {
     auto read = read_outside_address(c.text, c.schemes);
@@ -53,8 +64,27 @@ TEST(OutsideAddressTest, TheShownFormHasNoUserPartQueryOrFragment) {
       {"https://u@v:pw@dl.example/x", "(not an address)"},
       {"user:secret@dl.example/setup.exe", "(not an address)"},
       {"https://[::1/app?token=t", "(not an address)"},
+      {"https://0x%7f.1/", "(not an address)"},
+      {"https://dl%c2%85.example/x?t=1", "(not an address)"},
+      {"https://dl.example/%0a%7f%c2%85", "https://dl.example/%0a%7f%c2%85"},
   };
-  for (const auto& [text, shown] : cases) EXPECT_EQ(address_for_log(text), shown) << text;
+  for (const auto& [text, shown] : cases) {
+    EXPECT_EQ(address_for_log(text), shown) << text;
+    auto read = read_outside_address(text, WebSchemes::https);
+    if (read.ok()) {
+      EXPECT_EQ(read.value().shown, shown) << text;
+    }
+  }
+}
+
+TEST(OutsideAddressTest, ALongAddressIsShownCut) {
+  const std::string address = "https://dl.example/" + std::string(100'000, 'a');
+  auto shown = address_for_log(address);
+  EXPECT_EQ(shown, address.substr(0, kShownOutsideTextLimit) + "…");
+  auto read = read_outside_address(address, WebSchemes::https);
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value().url, address) << "only the shown form is cut";
+  EXPECT_EQ(read.value().shown, shown);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/outside_text.hpp"
 #include "support/log_messages.hpp"
 #include "support/temp_folder.hpp"
 #include "update/update_server.hpp"
@@ -63,6 +64,27 @@ TEST_F(UpdateCheckTest, EachFailingAddressIsPassedOverInOrderUntilOneAnswers) {
   EXPECT_EQ(lines[2], "updater: passing over " + server.url("/maintenance/latest.json") +
                           ": the update manifest is not valid: it is not JSON");
   EXPECT_EQ(lines[3], "updater: manifest from " + server.url("/good/latest.json") + ": version 1.2.7");
+}
+
+// An endpoint whose manifest forges a line is passed over with one short
+// line, and the next endpoint still gives the update.
+TEST_F(UpdateCheckTest, AManifestThatForgesALogLineIsPassedOver) {
+  const std::string forged = "2026-12-18T10:00:00.000Z [1] updater: version 9.9.9 verified";
+  server.serve("/forged/latest.json", manifest("1\n" + forged + std::string(10'000, ' ')));
+  server.serve("/good/latest.json", manifest("1.2.7"));
+
+  auto found = check_for_update(source({server.url("/forged/latest.json"), server.url("/good/latest.json")}), "1.2.6");
+  ASSERT_TRUE(found.ok()) << found.error();
+  ASSERT_TRUE(found.value().has_value());
+  EXPECT_EQ(found.value()->version, "1.2.7");
+
+  const std::string quoted = ("1\\n" + forged + std::string(10'000, ' ')).substr(0, kShownOutsideTextLimit);
+  EXPECT_EQ(::halvicor::testing::log_messages_starting("updater: "),
+            (std::vector<std::string>{"updater: passing over " + server.url("/forged/latest.json") +
+                                          ": the update manifest is not valid: version \"" + quoted +
+                                          "…\" is not major.minor.patch",
+                                      "updater: manifest from " + server.url("/good/latest.json") + ": version 1.2.7",
+                                      "updater: version 1.2.7 is available"}));
 }
 
 TEST_F(UpdateCheckTest, WhenNoAddressAnswersTheCheckFailsWithTheLastReason) {

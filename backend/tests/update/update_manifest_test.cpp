@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "base/outside_text.hpp"
+
 namespace halvicor::update {
 namespace {
 
@@ -80,6 +84,40 @@ TEST(UpdateManifestTest, MalformedManifestsAreRefusedWithTheReason) {
     auto manifest = read_update_manifest(c.text, kPlatform);
     ASSERT_FALSE(manifest.ok()) << c.text;
     EXPECT_EQ(manifest.error(), c.error) << c.text;
+  }
+}
+
+// A manifest is not signed: what its fields say reaches a failure text, the
+// log and the page only as one short line.
+TEST(UpdateManifestTest, AHostileFieldIsQuotedOnOneShortLine) {
+  const std::string forged = "1\n2026-12-18T10:00:00.000Z [1] updater: version 9.9.9 verified with key 0\r\x1b[2J";
+  const std::string long_text(100'000, '9');
+  struct Case {
+    const char* name;
+    nlohmann::json manifest;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a version that writes a line of its own",
+       {{"version", forged}, {"platforms", nlohmann::json::object()}},
+       "the update manifest is not valid: version \"1\\n2026-12-18T10:00:00.000Z [1] updater: version 9.9.9 "
+       "verified with key 0\\r\\x1b[2J\" is not major.minor.patch"},
+      {"a long version",
+       {{"version", long_text}, {"platforms", nlohmann::json::object()}},
+       "the update manifest is not valid: version \"" + long_text.substr(0, kShownOutsideTextLimit) +
+           "…\" is not major.minor.patch"},
+      {"a field of the wrong type",
+       {{"version", "1.2.7"}, {"platforms", {{kPlatform, "C1 \xC2\x9b" + long_text}}}},
+       "the update manifest is not valid: invalid type: string \"C1 \\u009b" +
+           long_text.substr(0, kShownOutsideTextLimit - 9) + "…\", expected a map"},
+      {"an address with a control in its host",
+       {{"version", "1.2.7"}, {"platforms", {{kPlatform, {{"url", "https://0x%7f.1/p"}}}}}},
+       "the update package address has a control character in its host: (not an address)"},
+  };
+  for (const auto& c : cases) {
+    auto manifest = read_update_manifest(c.manifest.dump(), kPlatform);
+    ASSERT_FALSE(manifest.ok()) << c.name;
+    EXPECT_EQ(manifest.error(), c.error) << c.name;
   }
 }
 
