@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "base/outside_text.hpp"
+
 namespace halvicor {
 
 std::optional<std::string> scoped_url(std::string_view facility, const nlohmann::json& args) {
@@ -55,7 +57,10 @@ std::optional<std::string> refuse_facility_call(const PermissionTable& table, st
     const auto& patterns = scope->second;
     bool inside = std::any_of(patterns.begin(), patterns.end(),
                               [&](const std::string& pattern) { return matches_scope_pattern(pattern, *call.url); });
-    if (!inside) return fmt::format("{}|{}: {} is outside the allowed scope", call.facility, call.operation, *call.url);
+    if (!inside) {
+      return fmt::format("{}|{}: {} is outside the allowed scope", call.facility, call.operation,
+                         shown_outside_text(*call.url));
+    }
   }
   return std::nullopt;
 }

@@ -5,6 +5,7 @@
 
 #include "app/command_args.hpp"
 #include "app/json_depth.hpp"
+#include "base/outside_text.hpp"
 #include "facilities/key_value_store.hpp"
 #include "platform/data_protection.hpp"
 
@@ -20,7 +21,8 @@ class OpenStores {
   // The store named by the call's `path`, loaded on first use.
   Result<KeyValueStore*> open(const json& args, std::string_view operation) {
     auto name = text_arg(args, "path", operation);
-    if (!is_plain_store_name(name)) return Result<KeyValueStore*>::failure("invalid store path: " + name);
+    if (!is_plain_store_name(name))
+      return Result<KeyValueStore*>::failure("invalid store path: " + shown_outside_text(name));
     auto it = stores_.find(name);
     if (it == stores_.end()) {
       auto store = std::make_unique<KeyValueStore>(folder_ / name);

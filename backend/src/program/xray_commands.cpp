@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/outside_text.hpp"
 #include "base/product.gen.hpp"
 #include "log/core_log.hpp"
 #include "program/command_table.gen.hpp"
@@ -32,7 +33,8 @@ std::string early_exit_text(const XrayProcess& core) {
   if (!lines || lines->empty()) return "xray exited immediately after starting — see the log";
   auto chosen =
       std::find_if(lines->rbegin(), lines->rend(), [](const std::string& line) { return is_error_line(line); });
-  return fmt::format("xray exited immediately: {}", chosen != lines->rend() ? *chosen : lines->back());
+  return fmt::format("xray exited immediately: {}",
+                     shown_outside_text(chosen != lines->rend() ? *chosen : lines->back()));
 }
 
 }  // namespace

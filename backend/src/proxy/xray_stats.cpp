@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/json_read.hpp"
+#include "base/outside_text.hpp"
 #include "base/unsigned_decimal.hpp"
 
 namespace halvicor::proxy {
@@ -30,7 +31,7 @@ json parse_refusing_duplicates(std::string_view text) {
     } else if (event == json::parse_event_t::object_end) {
       open_objects.pop_back();
     } else if (event == json::parse_event_t::key && !open_objects.back().insert(parsed.get<std::string>()).second) {
-      throw JsonReadError(fmt::format("duplicate field `{}`", parsed.get<std::string>()));
+      throw JsonReadError(fmt::format("duplicate field `{}`", shown_outside_text(parsed.get<std::string>())));
     }
     return true;
   };
@@ -43,7 +44,8 @@ json parse_refusing_duplicates(std::string_view text) {
     if (auto tag_end = what.find("] "); what.starts_with("[json.exception.") && tag_end != std::string_view::npos) {
       what.remove_prefix(tag_end + 2);
     }
-    throw JsonReadError(std::string(what));
+    // It quotes the core's output where the reading stopped.
+    throw JsonReadError(shown_outside_text(what));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "app/permissions.hpp"
+#include "base/outside_text.hpp"
 #include "shell/file_dialog.hpp"
 #include "shell/main_window.hpp"
 #include "shell/page_language.hpp"
@@ -94,15 +95,17 @@ void Facilities::add_opener_operations() {
   host_.add_sync("opener|open_url", [](const json& args) {
     QUrl url(QString::fromStdString(facilities::text_arg(args, "url", "opener|open_url")));
     if (!url.isValid() || !QDesktopServices::openUrl(url)) {
-      return CommandReply::failure("failed to open " + url.toString().toStdString());
+      return CommandReply::failure("failed to open " + shown_outside_text(url.toString().toStdString()));
     }
     return null_reply();
   });
   host_.add_sync("opener|reveal_item_in_dir", [](const json& args) {
     QFileInfo item(QString::fromStdString(facilities::text_arg(args, "path", "opener|reveal_item_in_dir")));
-    if (!item.exists()) return CommandReply::failure("no such file: " + item.filePath().toStdString());
+    if (!item.exists()) {
+      return CommandReply::failure("no such file: " + shown_outside_text(item.filePath().toStdString()));
+    }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(item.canonicalPath()))) {
-      return CommandReply::failure("failed to show " + item.canonicalFilePath().toStdString());
+      return CommandReply::failure("failed to show " + shown_outside_text(item.canonicalFilePath().toStdString()));
     }
     return null_reply();
   });

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/record_read.hpp"
+#include "base/outside_text.hpp"
 
 namespace halvicor {
 namespace {
@@ -18,7 +19,7 @@ E read_variant(const nlohmann::json& value, const std::array<std::pair<std::stri
   for (const auto& [name, variant] : variants) {
     if (text == name) return variant;
   }
-  throw JsonReadError(fmt::format("unknown variant `{}`, expected one of {}", text, accepted));
+  throw JsonReadError(fmt::format("unknown variant `{}`, expected one of {}", shown_outside_text(text), accepted));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/outside_text.hpp"
+
 namespace halvicor {
 namespace {
 
@@ -53,6 +55,18 @@ TEST(FacilityPermissions, RefusesWrongOriginWindowOperationAndScope) {
     EXPECT_EQ(!refusal.has_value(), c.allowed)
         << c.call.facility << "|" << c.call.operation << " from " << c.call.origin << (refusal ? ": " + *refusal : "");
   }
+}
+
+TEST(FacilityPermissions, AnAddressOutsideTheScopeIsQuotedOnOneShortLine) {
+  PermissionTable table;
+  table.windows = {"main"};
+  table.grants = {{"http", {"fetch"}}};
+  table.scopes = {{"http", {"https://*"}}};
+  const std::string url = "http://api.example/\n\x1b[2J" + std::string(300, 'x');
+  auto refusal = refuse_facility_call(table, "app://localhost", {"main", "app://localhost", "http", "fetch", url});
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_EQ(*refusal, "http|fetch: http://api.example/\\n\\x1b[2J" + std::string(kShownOutsideTextLimit - 28, 'x') +
+                          "… is outside the allowed scope");
 }
 
 }  // namespace

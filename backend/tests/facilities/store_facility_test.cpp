@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "base/outside_text.hpp"
 #include "support/temp_folder.hpp"
 
 namespace halvicor::facilities {
@@ -26,6 +27,13 @@ class StoreFacilityTest : public ::testing::Test {
     return reply ? std::move(*reply) : CommandReply::failure("no answer");
   }
 };
+
+TEST_F(StoreFacilityTest, AnOddStoreNameIsQuotedOnOneShortLine) {
+  const std::string name = "a/b\n\x1b[2J" + std::string(300, 's');
+  auto reply = call("store|get", {{"path", name}, {"key", "k"}});
+  ASSERT_FALSE(reply.ok());
+  EXPECT_EQ(reply.error(), "invalid store path: a/b\\n\\x1b[2J" + std::string(kShownOutsideTextLimit - 12, 's') + "…");
+}
 
 // The parser builds deep values without recursion; storing one copied and
 // wrote it recursively, so a deep enough value ended the program.

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "base/outside_text.hpp"
 #include "proxy/saved_proxy.hpp"
 #include "proxy/xray_queries.hpp"
 #include "support/bin_dir.hpp"
@@ -134,6 +135,10 @@ TEST_F(XrayCommandsTest, ACoreThatEndsAtOnceIsQuoted) {
       {"without an error line, the newest line", "one\ntwo\n", {}, "xray exited immediately: two"},
       {"no line at all", {}, {}, "xray exited immediately after starting — see the log"},
       {"only blank lines", " \n\t\n", {}, "xray exited immediately after starting — see the log"},
+      {"a line of the core's is quoted on one line, and cut",
+       "failed: \r\x1b[2J" + std::string(300, 'x') + "\n",
+       {},
+       "xray exited immediately: failed: \\r\\x1b[2J" + std::string(kShownOutsideTextLimit - 17, 'x') + "…"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/outside_text.hpp"
+
 namespace halvicor::proxy {
 namespace {
 
@@ -111,6 +113,10 @@ TEST(XrayStatsReader, WhatIsNotAStatisticsReplyFailsWithTheReadersText) {
       {R"({"stat":[{"value":1,"value":2}]})", "duplicate field `value`"},
       {R"({"stat":[{"name":"a","value":{"k":1,"k":2}}]})", "duplicate field `k`"},
       {R"({"stat":[],"other":1,"other":2})", "duplicate field `other`"},
+      // A key is the core's text: quoted on one line, and cut.
+      {R"({"a\nb\u001b[2J":1,"a\nb\u001b[2J":2})", "duplicate field `a\\nb\\x1b[2J`"},
+      {R"({")" + std::string(300, 'k') + R"(":1,")" + std::string(300, 'k') + R"(":2})",
+       "duplicate field `" + std::string(kShownOutsideTextLimit, 'k') + "…`"},
       // A number beyond what the reader can hold is malformed output too, not
       // an exception past the promised failure text.
       {"1e400", "number overflow parsing '1e400'"},
@@ -126,10 +132,15 @@ TEST(XrayStatsReader, WhatIsNotAStatisticsReplyFailsWithTheReadersText) {
   // Equal keys in different objects are no repetition.
   EXPECT_TRUE(read_xray_traffic(R"({"stat":[{"name":"a","value":1},{"name":"b","value":2}]})").ok());
 
-  for (const char* not_json : {"", "not json", "{\"stat\":[", "{} {}"}) {
+  const std::string long_token = "{\"stat\":[\"\x7f" + std::string(100'000, 'x');
+  for (const std::string& not_json :
+       {std::string(), std::string("not json"), std::string("{\"stat\":["), std::string("{} {}"), long_token}) {
     auto traffic = read_xray_traffic(not_json);
     ASSERT_FALSE(traffic.ok()) << not_json;
     EXPECT_TRUE(traffic.error().starts_with("parse error at line ")) << traffic.error();
+    // The reader's text quotes the output where it stopped.
+    EXPECT_FALSE(holds_control_characters(traffic.error())) << traffic.error();
+    EXPECT_LE(traffic.error().size(), kShownOutsideTextLimit + 3) << traffic.error();
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "base/outside_text.hpp"
+
 namespace halvicor::tunnel {
 namespace {
 
@@ -12,7 +14,7 @@ using nlohmann::json;
 
 struct RejectCase {
   std::function<void()> read;
-  const char* expected;
+  std::string expected;
 };
 
 TEST(TunnelArgs, RejectionTexts) {
@@ -64,6 +66,9 @@ TEST(TunnelArgs, RejectionTexts) {
       {[] { read_json<SplitMode>("user"); }, "unknown variant `user`, expected one of `all`, `allow`, `disallow`"},
       {[] { read_json<Mode>("Kernel"); }, "unknown variant `Kernel`, expected one of `kernel`, `adapter`, `user`"},
       {[] { read_json<Mode>(""); }, "unknown variant ``, expected one of `kernel`, `adapter`, `user`"},
+      {[] { read_json<Mode>("kernel\n" + std::string(300, 'x')); },
+       "unknown variant `kernel\\n" + std::string(kShownOutsideTextLimit - 8, 'x') +
+           "…`, expected one of `kernel`, `adapter`, `user`"},
   };
   for (const auto& c : cases) {
     std::string got = "<accepted>";
