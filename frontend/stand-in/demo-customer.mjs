@@ -10,17 +10,6 @@ const isoIn = (ms) => new Date(Date.now() + ms).toISOString();
 
 const frankfurt = locationOf(findServer(1));
 
-/**
- * The tunnels of every WireGuard connection (the demo's 201 and those of the
- * services made later) are set at every start, from the peers the stand-in
- * was given or its loopback defaults, over whatever the data file held.
- */
-export function setWireGuardTunnels(services, tunnels) {
-  for (const connection of services.flatMap((s) => s.connections)) {
-    if (connection.protocol === 'wireguard') connection.tunnels = tunnels;
-  }
-}
-
 export function demoServices() {
   return [
     {
@@ -40,7 +29,7 @@ export function demoServices() {
           protocol: 'wireguard',
           available: true,
           location: { ...frankfurt, online: true },
-          tunnels: [],
+          tunnels: [], // one through each peer, given with the customer's data (customer-data.mjs)
           subscription: null,
         },
         {

@@ -27,7 +27,7 @@ export interface StandInFault {
   times?: number;
 }
 
-/** One tunnel of the demo WireGuard connection; with `publicKey`, a real peer that accepts the client key and address. */
+/** One tunnel of every WireGuard connection; with `publicKey`, a real peer that accepts the client key and address. */
 export interface StandInWireGuardPeer {
   name: string;
   type: 'direct' | 'relay';
@@ -114,7 +114,10 @@ export function startStandIn(options?: {
   dataDir?: string;
   /** Host names the server certificate holds besides 127.0.0.1 and localhost. */
   names?: string[];
-  /** The tunnels of every WireGuard connection (the demo's 201 and those of new test services), ids 301, 302, … in order. */
+  /**
+   * The tunnels of every WireGuard connection (the demo's 201 and those of new test services), in order; each
+   * connection's have ids no other tunnel of the customer's has (the demo's 201: 301, 302, …).
+   */
   wireGuardPeers?: StandInWireGuardPeer[];
   /** Seconds a moved service waits before it may move again; default 60, 0 for none. */
   transferCooldownS?: number;

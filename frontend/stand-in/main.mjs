@@ -6,8 +6,9 @@
 //                          certificates in DIR across restarts (else all is fresh)
 // --wireguard-peers FILE   a JSON list of {name, type: "direct" | "relay", host,
 //                          port, transport?, description?, publicKey?,
-//                          clientPrivateKey?, clientAddress?}: the tunnels of the
-//                          demo WireGuard connection, ids 301, 302, … in order
+//                          clientPrivateKey?, clientAddress?}: the tunnels of
+//                          every WireGuard connection, in order, each connection's
+//                          under ids of its own (the demo's 201: 301, 302, …)
 // --transfer-cooldown S    seconds a moved service waits before it may move
 //                          again (default 60, a wait one can watch run out; 0: none)
 // --names HOST,HOST        host names the server certificate is valid for besides

@@ -38,8 +38,8 @@ function nextServiceId(customer) {
 
 /**
  * A new active service that is a test or a trial, limited in days and
- * traffic, with a WireGuard connection on the customer's tunnels as a paid
- * service has, so that it can be connected at once.
+ * traffic, with a WireGuard connection through the same peers as a paid
+ * service's, under tunnel ids of its own, so that it can be connected at once.
  */
 export function addMadeService(customer, { title, typeLabel, days, bytes }) {
   const id = nextServiceId(customer);
@@ -60,7 +60,7 @@ export function addMadeService(customer, { title, typeLabel, days, bytes }) {
         protocol: 'wireguard',
         available: true,
         location: { ...location, online: true },
-        tunnels: customer.tunnels ?? [],
+        tunnels: customer.tunnelsFor(),
         subscription: null,
       },
     ],

@@ -97,7 +97,7 @@ async function readInput(kind, request, headers) {
  * `closed`: indexes of base addresses whose port is reserved but closed;
  * `dataDir`: where the state and certificates are kept (none: fresh, in memory);
  * `names`: host names the server certificate holds besides the loopback's;
- * `wireGuardPeers`: the tunnels of the demo WireGuard connection;
+ * `wireGuardPeers`: the tunnels of every WireGuard connection, each connection's under ids of its own;
  * `transferCooldownS`: how long a moved service must wait before moving again;
  * a minute by default, long enough to see the cooldown in the transfer dialog
  * and short enough not to hold up whoever tries the next move by hand.

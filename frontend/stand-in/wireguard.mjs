@@ -1,12 +1,11 @@
-// The tunnels of the demo customer's WireGuard connection and the
-// configuration text the service hands out for one of them. By default the
+// The tunnels every WireGuard connection offers, one through each peer, and
+// the configuration text the service hands out for one of them. By default the
 // tunnels point at loopback ports where nothing answers, with keys made up per
 // request; given real peers (`wireGuardPeers`), a peer's tunnel carries that
 // peer's public key and the client key and address it accepts, so a probe
 // through it really handshakes.
 import { generateKeyPairSync } from 'node:crypto';
 
-const firstTunnelId = 301;
 const types = ['direct', 'relay'];
 
 const loopbackPeers = [
@@ -45,10 +44,12 @@ export function checkPeers(peers) {
   return peers;
 }
 
-/** The tunnel records for `peers` (already checked), ids 301, 302, … in order; `peer` never leaves the service. */
+/**
+ * The tunnel records for `peers` (already checked), in order and without ids:
+ * each connection numbers its copies (customer-data.mjs). `peer` never leaves the service.
+ */
 export function tunnelsOf(peers = loopbackPeers) {
-  return peers.map((peer, index) => ({
-    id: firstTunnelId + index,
+  return peers.map((peer) => ({
     name: peer.name,
     type: peer.type,
     host: peer.host,

@@ -160,7 +160,7 @@ describe('free tests', () => {
     }
   });
 
-  it("comes with a WireGuard connection on the service's tunnels, whose peers' keys it is given again after a restart", async () => {
+  it("comes with a WireGuard connection through the service's peers, whose keys it is given again after a restart", async () => {
     const dataDir = join(mkdtempSync(join(tmpdir(), 'stand-in-offers-')), 'data');
     folders.push(join(dataDir, '..'));
     const peerAt = (port: number) => {
@@ -171,8 +171,8 @@ describe('free tests', () => {
     const configOf = async (session: Awaited<ReturnType<typeof signedIn>>) => {
       const made = (await session.services()).find((s) => s.is_test)!;
       const [connection] = (await session.get(`/services/${made.id}/connections`)).connections;
-      expect(connection).toMatchObject({ protocol: 'wireguard', available: true, tunnels: [{ id: 301, host: '127.0.0.1' }] });
-      return (await session.get(`/services/${made.id}/connections/${connection.id}/config?tunnel=301`)).config as string;
+      expect(connection).toMatchObject({ protocol: 'wireguard', available: true, tunnels: [{ host: '127.0.0.1' }] });
+      return (await session.get(`/services/${made.id}/connections/${connection.id}/config?tunnel=${connection.tunnels[0].id}`)).config as string;
     };
 
     const before = peerAt(40301);
