@@ -53,8 +53,8 @@ void check_shown(std::string_view text, std::size_t limit) {
   const auto shown = halvicor::shown_outside_text(text, limit);
   if (halvicor::holds_control_characters(shown)) fail("a control character in quoted text");
   const auto whole = halvicor::escape_control_characters(text);
-  if (shown == whole) {
-    if (characters(whole) > limit) fail("quoted text longer than its limit");
+  if (characters(whole) <= limit) {
+    if (shown != whole) fail("quoted text cut within its limit");
     return;
   }
   constexpr std::string_view kEllipsis = "…";

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <limits>
 
 #include "base/utf8_text.hpp"
@@ -43,7 +44,9 @@ std::size_t append_shown(std::string& out, std::string_view text, std::size_t po
   return c.length;
 }
 
-std::string escaped(std::string_view text, std::size_t limit) {
+}  // namespace
+
+std::string shown_outside_text(std::string_view text, std::size_t limit) {
   std::string out;
   out.reserve(text.size() < limit ? text.size() : limit);
   std::size_t shown_so_far = 0;
@@ -62,10 +65,8 @@ std::string escaped(std::string_view text, std::size_t limit) {
   return out;
 }
 
-}  // namespace
-
 std::string escape_control_characters(std::string_view text) {
-  return escaped(text, std::numeric_limits<std::size_t>::max());
+  return shown_outside_text(text, std::numeric_limits<std::size_t>::max());
 }
 
 bool holds_control_characters(std::string_view text) noexcept {
@@ -76,7 +77,5 @@ bool holds_control_characters(std::string_view text) noexcept {
   }
   return false;
 }
-
-std::string shown_outside_text(std::string_view text, std::size_t limit) { return escaped(text, limit); }
 
 }  // namespace halvicor
