@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "app/ordered_json_builder.hpp"
+
 namespace halvicor {
 
 using nlohmann::json;
@@ -32,25 +34,23 @@ bool nests_too_deep(const json& value) {
   return false;
 }
 
-namespace {
-
-template <class Json>
-Json parse_within_depth(std::string_view text) {
+json parse_json_within_depth(std::string_view text) {
   // `depth` counts the arrays and objects around the one that starts.
-  typename Json::parser_callback_t watch = [](int depth, typename Json::parse_event_t event, Json&) {
-    bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+  json::parser_callback_t watch = [](int depth, json::parse_event_t event, json&) {
+    bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
     if (opens && static_cast<std::size_t>(depth) >= kMaxJsonDepth) throw JsonTooDeep();
     return true;
   };
-  return Json::parse(text, watch);
+  return json::parse(text, watch);
 }
 
-}  // namespace
-
-json parse_json_within_depth(std::string_view text) { return parse_within_depth<json>(text); }
-
 nlohmann::ordered_json parse_ordered_json_within_depth(std::string_view text) {
-  return parse_within_depth<nlohmann::ordered_json>(text);
+  // Not the library's reader with the callback above: it looks up every key
+  // of an ordered object as it inserts it, in time quadratic in the keys.
+  nlohmann::ordered_json value;
+  OrderedJsonBuilder builder(value);
+  nlohmann::ordered_json::sax_parse(text, &builder);
+  return value;
 }
 
 }  // namespace halvicor

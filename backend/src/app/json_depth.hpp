@@ -32,7 +32,9 @@ bool nests_too_deep(const nlohmann::json& value);
 // deeper value is built.
 nlohmann::json parse_json_within_depth(std::string_view text);
 
-// The same, keeping the keys of each object in their written order.
+// The same, keeping the keys of each object in their written order (a key
+// written twice at its first place with its last value), in time linear in
+// the text.
 nlohmann::ordered_json parse_ordered_json_within_depth(std::string_view text);
 
 }  // namespace halvicor

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/process_info.hpp"
@@ -208,8 +209,42 @@ TEST(MeasureConfig, TheFirstSocksInboundGetsTheReservedPort) {
 }
 
 TEST(MeasureConfig, KeepsTheKeyOrderAndIsCompact) {
-  auto prepared = prepare_measure_config(R"({"log": {}, "inbounds": [{"tag": "socks", "port": 0}], "api": 1})", 7);
-  EXPECT_EQ(prepared.value(), R"({"log":{},"inbounds":[{"tag":"socks","port":7}],"api":1})");
+  struct Case {
+    const char* name;
+    const char* config;
+    const char* prepared;
+  };
+  const Case cases[] = {
+      {"keys as written", R"({"log": {}, "inbounds": [{"tag": "socks", "port": 0}], "api": 1})",
+       R"({"log":{},"inbounds":[{"tag":"socks","port":7}],"api":1})"},
+      // A repeated key keeps its first place and its last value.
+      {"inbounds written twice", R"({"inbounds": [{"tag": "http"}], "log": {}, "inbounds": [{"tag": "socks"}]})",
+       R"({"inbounds":[{"tag":"socks","port":7}],"log":{}})"},
+      {"a port written twice", R"({"inbounds": [{"port": 1, "tag": "socks", "port": 2}]})",
+       R"({"inbounds":[{"port":7,"tag":"socks"}]})"},
+  };
+  for (const auto& c : cases) {
+    auto prepared = prepare_measure_config(c.config, 7);
+    ASSERT_TRUE(prepared.ok()) << c.name << ": " << prepared.error();
+    EXPECT_EQ(prepared.value(), c.prepared) << c.name;
+  }
+}
+
+// One object of a few hundred thousand keys is prepared whole and in its
+// order; a reader that looked each key up as it inserted it took a minute.
+TEST(MeasureConfig, ALargeConfigurationIsPreparedWhole) {
+  constexpr std::size_t kKeys = 300'000;
+  std::string rest;  // every key but the first, "k0", in an order that is not sorted
+  for (std::size_t i = 1; i < kKeys; ++i) rest += fmt::format(R"("k{}":{},)", (i * 7919) % kKeys, i);
+  const std::string inbounds = R"("inbounds":[{"tag":"http","port":1},{"tag":"socks","port":)";
+  // "k0" is written again at the end: it keeps its first place with its last value.
+  const auto config = R"({"k0":0,)" + rest + inbounds + R"(0}],"k0":"again"})";
+  const auto expected = R"({"k0":"again",)" + rest + inbounds + "4321}]}";
+  auto prepared = prepare_measure_config(config, 4321);
+  ASSERT_TRUE(prepared.ok()) << prepared.error();
+  const auto& text = prepared.value();
+  const auto differs = std::mismatch(text.begin(), text.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(text == expected) << "differs from byte " << differs.first - text.begin() << " of " << text.size();
 }
 
 // The configuration is a text inside the command's arguments, so the bridge's
