@@ -3,7 +3,7 @@
 //
 //   node --experimental-websocket backend/bench/run.mjs --bin BUILD/bin \
 //     --test-page DIR --release-page DIR [--rounds 7] [--idle-ms 5000] \
-//     [--only start,bridge,sdk,scan,procs,page] [--priority NICE] [--out FILE]
+//     [--only start,bridge,sdk,scan,procs,measure-config,page] [--priority NICE] [--out FILE]
 //
 // --priority runs the programs of the start-up figures (each of them alike)
 // at that nice value, which steadies them on a machine busy with other work.
@@ -20,6 +20,7 @@ import { startDisplay } from '../tests/e2e/program.mjs';
 import { blockCalls, invokeRoundTrips } from './lib/bridge.mjs';
 import { startDriver } from './lib/driver.mjs';
 import { startIsolation } from './lib/isolation.mjs';
+import { measureConfigKeys, measureConfigTimes } from './lib/measure-config.mjs';
 import { startJavaScript } from './lib/page-size.mjs';
 import { scanRoutes, startScanRig } from './lib/probe-scan.mjs';
 import { listProcessesTimes, plainListingTimes, probePacingFloor, startSleepers } from './lib/procs.mjs';
@@ -34,7 +35,7 @@ const { values: options } = parseArgs({
     'release-page': { type: 'string' },
     rounds: { type: 'string', default: '7' },
     'idle-ms': { type: 'string', default: '5000' },
-    only: { type: 'string', default: 'start,bridge,sdk,scan,procs,page' },
+    only: { type: 'string', default: 'start,bridge,sdk,scan,procs,measure-config,page' },
     priority: { type: 'string', default: '0' },
     out: { type: 'string' },
   },
@@ -190,6 +191,14 @@ async function processList() {
   }
 }
 
+function measureConfig() {
+  const times = measureConfigTimes(bin('halvicor-bench-floors'), rounds);
+  figures.measureConfig = times;
+  const keys = measureConfigKeys.toLocaleString('en-US');
+  const size = `${(times.bytes / 1024).toFixed(0)} KB`;
+  rows.push({ figure: `measurement configuration of ${keys} keys in one object (${size}) prepared, against a plain nlohmann::json::parse of its text`, value: times.prepare_ms, floor: times.parse_ms, unit: 'ms', digits: 1 });
+}
+
 function pageSizes() {
   for (const [label, dir] of [['test build', options['test-page']], ['release build', options['release-page']]]) {
     const js = startJavaScript(dir);
@@ -205,6 +214,7 @@ if (sections.has('start') || sections.has('bridge')) bridge = await startUp();
 if (sections.has('bridge') || sections.has('sdk')) await driverFigures(bridge);
 if (sections.has('scan')) await scan();
 if (sections.has('procs')) await processList();
+if (sections.has('measure-config')) measureConfig();
 if (sections.has('page')) pageSizes();
 
 const table = tableRows(rows);

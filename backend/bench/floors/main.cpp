@@ -10,11 +10,19 @@
 //                          driver answers: one request line in, one JSON
 //                          line {"reply": [...], "id": ...} out, so that
 //                          both are timed alike from the other end of a pipe
+//   measure-config KEYS ROUNDS
+//                          a measurement configuration whose top object has
+//                          KEYS keys beside its inbounds, prepared as the
+//                          measure command prepares it, against the floor of
+//                          a plain nlohmann::json::parse of the same text:
+//                          the median of ROUNDS rounds of each (one JSON
+//                          object)
 #include <dirent.h>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -23,10 +31,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/json_text.hpp"
 #include "probe/echo_test.hpp"
 #include "probe/route_scan.hpp"
+#include "proxy/measure_config.hpp"
 
 namespace {
 
@@ -90,6 +100,49 @@ int process_table_lines() {
   return 0;
 }
 
+// The value at the middle rank of `times`, as the benchmark's other medians are taken.
+double median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[(times.size() - 1) / 2];
+}
+
+template <class Work>
+double time_ms(const Work& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+int measure_config(std::size_t keys, std::size_t rounds) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < keys; ++i) text += fmt::format(R"("k{}":{},)", i, i);
+  text += R"("inbounds":[{"tag":"socks","listen":"127.0.0.1","port":0,"protocol":"socks"}]})";
+  const auto prepare = [&text] {
+    if (!halvicor::proxy::prepare_measure_config(text, 10808).ok()) std::exit(1);
+  };
+  // The parsed value is dropped inside the time, as the prepared one is.
+  const auto parse = [&text, keys] {
+    if (nlohmann::json::parse(text).size() != keys + 1) std::exit(1);
+  };
+  // Each in rounds of its own, not in turns, and nothing allocated between
+  // rounds: where glibc finds the large blocks of a round depends on what
+  // was freed and left standing before it, and the figures then follow the
+  // allocator more than the readers. The floor goes first, on a fresh heap,
+  // where its tree of small blocks reads fastest.
+  const auto median_ms = [rounds](const auto& work) {
+    std::vector<double> times;
+    times.reserve(rounds);
+    for (std::size_t round = 0; round < rounds; ++round) times.push_back(time_ms(work));
+    return median(std::move(times));
+  };
+  const double parse_ms = median_ms(parse);
+  const double prepare_ms = median_ms(prepare);
+  fmt::print(R"({{"keys": {}, "bytes": {}, "rounds": {}, "prepare_ms": {}, "parse_ms": {}}})"
+             "\n",
+             keys, text.size(), rounds, prepare_ms, parse_ms);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +150,11 @@ int main(int argc, char** argv) {
   const long count = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
   if (what == "probe-pacing" && count > 0) return probe_pacing(static_cast<std::size_t>(count));
   if (what == "process-table-lines") return process_table_lines();
-  fmt::print(stderr, "usage: halvicor-bench-floors probe-pacing TARGETS | process-table-lines\n");
+  const long rounds = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;
+  if (what == "measure-config" && count > 0 && rounds > 0) {
+    return measure_config(static_cast<std::size_t>(count), static_cast<std::size_t>(rounds));
+  }
+  fmt::print(stderr,
+             "usage: halvicor-bench-floors probe-pacing TARGETS | process-table-lines | measure-config KEYS ROUNDS\n");
   return 2;
 }
