@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/json_depth.hpp"
+#include "base/outside_text.hpp"
 
 namespace halvicor::proxy {
 
@@ -37,8 +38,9 @@ Reply prepare_measure_config(std::string_view config_json, std::uint16_t port) {
   } catch (const JsonTooDeep& e) {
     return Reply::failure(std::string("measurement config is not valid JSON: ") + e.what());
   } catch (const nlohmann::json::exception& e) {
-    // A syntax fault, or a number beyond what a double holds (out_of_range).
-    return Reply::failure(std::string("measurement config is not valid JSON: ") + e.what());
+    // A syntax fault, or a number beyond what a double holds (out_of_range);
+    // the reader's text quotes the configuration where it stopped.
+    return Reply::failure("measurement config is not valid JSON: " + shown_outside_text(e.what()));
   }
 }
 

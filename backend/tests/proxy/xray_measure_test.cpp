@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "base/outside_text.hpp"
 #include "platform/process_info.hpp"
 #include "program/dispatcher.hpp"
 #include "proxy/measure_config.hpp"
@@ -270,6 +271,16 @@ TEST(MeasureConfig, TextsThatAreNoConfigurationAreRefusedWithTheirFault) {
     ASSERT_FALSE(prepared.ok()) << c.name;
     EXPECT_TRUE(prepared.error().starts_with(c.error_start)) << c.name << ": " << prepared.error();
   }
+  // The reader's text quotes where it stopped: one short line of it.
+  auto unterminated =
+      prepare_measure_config(std::string(R"({"inbounds": [{"tag": ")") + "\x7f\xC2\x9b" + std::string(100'000, 'x'), 7);
+  ASSERT_FALSE(unterminated.ok());
+  EXPECT_TRUE(unterminated.error().starts_with("measurement config is not valid JSON: [json.exception.parse_error"))
+      << unterminated.error();
+  EXPECT_FALSE(holds_control_characters(unterminated.error())) << unterminated.error();
+  EXPECT_TRUE(unterminated.error().ends_with("…")) << unterminated.error();
+  EXPECT_LE(unterminated.error().size(), 200U) << unterminated.error();
+
   auto nested_within_limit =
       R"({"inbounds": [{"tag": "socks"}], "x": )" + std::string(100, '[') + std::string(100, ']') + "}";
   EXPECT_TRUE(prepare_measure_config(nested_within_limit, 7).ok());
