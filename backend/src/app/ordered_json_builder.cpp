@@ -17,47 +17,44 @@ using Members = std::deque<Member>;
 // Few keys are compared pair by pair, which costs less than sorting them.
 constexpr std::size_t kFewKeys = 8;
 
-// The members from `first` on, in the order of their keys; members with
-// equal keys in the order they were written. Sorted rather than hashed, so
-// that no choice of keys in the text makes this slower than n log n compares.
-std::vector<std::size_t> by_key(const Members& members, std::size_t first) {
+// Whether a key comes twice among a few members from `first` on.
+bool few_keys_repeat(const Members& members, std::size_t first) {
+  for (std::size_t i = first + 1; i < members.size(); ++i) {
+    for (std::size_t j = first; j < i; ++j) {
+      if (members[i].first == members[j].first) return true;
+    }
+  }
+  return false;
+}
+
+// For each member from `first` on, the index of the first member with its
+// key; empty when no key comes twice. Found by sorting rather than hashing,
+// so that no choice of keys in the text makes it slower than n log n compares.
+std::vector<std::size_t> first_places(const Members& members, std::size_t first) {
   std::vector<std::size_t> order(members.size() - first);
   std::iota(order.begin(), order.end(), first);
   std::stable_sort(order.begin(), order.end(),
                    [&members](std::size_t a, std::size_t b) { return members[a].first < members[b].first; });
-  return order;
-}
-
-// Whether a key comes twice among the members from `first` on.
-bool has_repeated_key(const Members& members, std::size_t first) {
-  if (members.size() - first <= kFewKeys) {
-    for (std::size_t i = first + 1; i < members.size(); ++i) {
-      for (std::size_t j = first; j < i; ++j) {
-        if (members[i].first == members[j].first) return true;
-      }
-    }
-    return false;
+  std::vector<std::size_t> places(order.size());
+  bool repeated = false;
+  for (std::size_t group = 0; group < order.size();) {
+    std::size_t end = group + 1;
+    while (end < order.size() && members[order[end]].first == members[order[group]].first) ++end;
+    repeated = repeated || end - group > 1;
+    for (std::size_t i = group; i < end; ++i) places[order[i] - first] = order[group];
+    group = end;
   }
-  const auto order = by_key(members, first);
-  return std::adjacent_find(order.begin(), order.end(), [&members](std::size_t a, std::size_t b) {
-           return members[a].first == members[b].first;
-         }) != order.end();
+  if (!repeated) places.clear();
+  return places;
 }
 
 // Among the members from `first` on, each repeated key at its first place
 // with its last value, the rest moved up behind them. Returns where the
 // members kept end.
 std::size_t merge_repeated_keys(Members& members, std::size_t first) {
-  if (!has_repeated_key(members, first)) return members.size();
-  // For each member, the index of the first member with its key.
-  std::vector<std::size_t> places(members.size() - first);
-  const auto order = by_key(members, first);
-  for (std::size_t group = 0; group < order.size();) {
-    std::size_t end = group + 1;
-    while (end < order.size() && members[order[end]].first == members[order[group]].first) ++end;
-    for (std::size_t i = group; i < end; ++i) places[order[i] - first] = order[group];
-    group = end;
-  }
+  if (members.size() - first <= kFewKeys && !few_keys_repeat(members, first)) return members.size();
+  const auto places = first_places(members, first);
+  if (places.empty()) return members.size();
   const auto place = [&places, first](std::size_t i) { return places[i - first]; };
   for (std::size_t i = first; i < members.size(); ++i) {
     if (place(i) != i) members[place(i)].second = std::move(members[i].second);

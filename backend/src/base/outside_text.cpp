@@ -31,10 +31,10 @@ std::size_t append_shown(std::string& out, std::string_view text, std::size_t po
     out += "\\r";
   } else if (c.code_point == '\t') {
     out += "\\t";
-  } else if (c.code_point < 0x20 || c.code_point == 0x7F) {
-    fmt::format_to(std::back_inserter(out), "\\x{:02x}", static_cast<unsigned>(c.code_point));
   } else if (is_c1_control(c.code_point)) {
     fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned>(c.code_point));
+  } else if (is_control(c.code_point)) {
+    fmt::format_to(std::back_inserter(out), "\\x{:02x}", static_cast<unsigned>(c.code_point));
   } else {
     out.append(text.substr(pos, c.length));
     shown = 1;
